@@ -1,0 +1,93 @@
+#include "media/ui/ImageViewRows.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "media/ImageMenuRules.h"
+#include "media/StockImages.h"
+#include "media/ui/ImageView.h"
+#include "shell/Macros.h"
+#include "shell/PathText.h"
+#include "shell/ProgramState.h"
+#include "shell/Text.h"
+#include "shell/ui/Alert.h"
+#include "shell/ui/MainWindow.h"
+
+namespace kelvarn {
+
+namespace {
+
+void ApplyMainMenuStates(TMain& main, const std::vector<TMenuItemState>& states) {
+    QAction* parent = main.MenuItem("mCreateNewImage");
+    for (const TMenuItemState& s : states) {
+        QAction* action = main.MenuItem(QString::fromStdString(s.name));
+        // The stock items are named by their captions (their file names).
+        if (!action && parent && parent->menu())
+            for (QAction* item : parent->menu()->actions())
+                if (item->data().toString() == QString::fromStdString(s.name)) action = item;
+        if (!action) continue;
+        if (s.visible) action->setVisible(*s.visible);
+        if (s.enabled) action->setEnabled(*s.enabled);
+    }
+}
+
+}  // namespace
+
+void ConnectImageView(TMain& main, TProgramState& state, TImageView& view, TImageViewHooks hooks) {
+    main.RegisterViewerBranch(TViewerChoice::Image, [&main, &view](const std::string& path) {
+        const std::string message = view.LoadImageFile(path);
+        if (StartsWith(message, "*")) main.Frame(TFrameId::FileList)->Alert()->ShowAlert(message, true, 1);
+    });
+
+    TDispatcher& d = main.Dispatcher();
+    d.AddMenuValidator([&main, &state, &view, hooks](int group) {
+        if (group == 2500) {
+            view.UpdateMenuState();
+        } else if (group == 1000) {
+            TImageMainMenuFacts facts;
+            facts.ImageViewActive = main.ActiveViewer() == TFrameId::Image;
+            facts.FileListEmpty = hooks.FileListEmpty ? hooks.FileListEmpty() : state.AssetPath().empty();
+            facts.AssetSelected = !state.AssetPath().empty();
+            facts.ImageModified = view.Modified();
+            facts.OutlineMaximised = main.Layout().mode == 1;
+            facts.AssetFolder = NativePath(state.AssetPath());
+            ApplyMainMenuStates(main, ImageMainMenuStates(facts));
+        }
+    });
+
+    d.RegisterCommand(1010, [&view](const std::string&) { view.SaveImage(); });
+    d.RegisterCommand(1020, [&state, &view](const std::string& text) {
+        // The row's text is the item's caption: the stock image's file name.
+        std::string name = text;
+        std::erase(name, '&');
+        std::string message;
+        if (MakeStockTga(NativePath(state.AssetPath()), name, message)) {
+            state.SendCommand(ccFileSaved, name);
+            return;
+        }
+        if (StartsWith(message, ".")) view.Alert()->ShowAlert(message.substr(1), true, 0);
+        else state.Messages->ShowMessage(message, "", MessageKind::Error);
+    });
+    d.RegisterCommand(1021, [&view](const std::string&) { view.EditThumbnail(); });
+    d.RegisterCommand(2501, [&view](const std::string&) { view.FloatingPreview(); });
+    d.RegisterCommand(2502, [&state, &view, hooks](const std::string&) {
+        if (hooks.ShowTextureText && SameText(state.AssetFileExt(), ".texture"))
+            hooks.ShowTextureText(ExpandMacros(state, "%pfe%"));
+        else
+            view.ImageInfo();
+    });
+    d.RegisterCommand(2503, [&view](const std::string&) { view.MaskToBlend(); });
+    d.RegisterCommand(2504, [&view](const std::string&) { view.BlendToMask(); });
+    d.RegisterCommand(2505, [&view](const std::string&) { view.RemoveAlpha(); });
+    d.RegisterCommand(2506, [&view](const std::string&) { view.InvertAlpha(); });
+    d.RegisterCommand(2507, [&view](const std::string&) { view.ImportAlpha(); });
+    d.RegisterCommand(2508, [&view](const std::string&) { view.MaskFromImage(); });
+    d.RegisterCommand(2509, [&view](const std::string&) { view.ImageResize(); });
+    d.RegisterCommand(2510, [&view](const std::string&) { view.QuickSave(); });
+    d.RegisterCommand(2511, [&view](const std::string&) { view.CreateNormalMap(); });
+    d.RegisterCommand(2512, [&view](const std::string&) { view.RevertToOriginal(); });
+    d.RegisterCommand(2513, [&view](const std::string&) { view.MakeNonUniform(true); });
+    d.RegisterCommand(2515, [&view](const std::string&) { view.EditThumbnail(); });
+}
+
+}  // namespace kelvarn
