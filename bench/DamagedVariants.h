@@ -82,8 +82,9 @@ struct JpegComplaint {
 }  // namespace detail
 
 // Does libjpeg-turbo, left to itself, call the JPEG damaged: an error, or a warning of corrupt or
-// missing data (reading from memory, its warnings are the only sign)? Warnings about metadata, and
-// the end of the file coming before the end marker (the data may be whole), do not count.
+// missing data (reading from memory, its warnings are the only sign)? Warnings about metadata, odd
+// scan bytes a sequential decoder ignores, and the end of the file coming before the end marker (the
+// data may be whole), do not count.
 inline bool LibjpegComplains(const std::string& bytes) {
     jpeg_decompress_struct cinfo{};
     detail::JpegComplaint err;
@@ -92,7 +93,8 @@ inline bool LibjpegComplains(const std::string& bytes) {
     err.pub.output_message = [](j_common_ptr) {};
     err.pub.emit_message = [](j_common_ptr info, int level) {
         const int code = info->err->msg_code;
-        if (level < 0 && code != JWRN_JPEG_EOF && code != JWRN_ADOBE_XFORM && code != JWRN_JFIF_MAJOR)
+        if (level < 0 && code != JWRN_JPEG_EOF && code != JWRN_ADOBE_XFORM && code != JWRN_JFIF_MAJOR &&
+            code != JWRN_NOT_SEQUENTIAL)
             reinterpret_cast<detail::JpegComplaint*>(info->err)->complained = true;
     };
     cinfo.err = &err.pub;
@@ -132,9 +134,9 @@ inline std::vector<DamagedVariant> DamagedVariants(const std::string& bytes, con
     for (int percent : {25, 50, 90})
         out.push_back({"cut at " + std::to_string(percent) + "%", bytes.substr(0, bytes.size() * percent / 100), true});
     // Arithmetic-coded data is read as zeros past any marker, as that coding allows (an encoder drops
-    // the zeros that end its data), so a sequential arithmetic scan cut short and closed again reads as
-    // a whole one, and a small picture decodes as a large one: only missing scans or a header claiming
-    // more than 2048 x 2048 tell.
+    // the zeros that end its data), so a sequential arithmetic scan cut in half and closed again may
+    // read as a whole one with a flat end: only data that ends before half of the picture, or missing
+    // scans, tell.
     const bool arithmetic = ext == ".jpg" && IsArithmeticJpeg(bytes);
     const std::size_t frame = ext == ".jpg" ? detail::FindJpegSegment(bytes, false) : std::string::npos;
     const bool progressive = frame != std::string::npos && (bytes[frame + 1] == '\xC2' || bytes[frame + 1] == '\xCA');
@@ -142,8 +144,8 @@ inline std::vector<DamagedVariant> DamagedVariants(const std::string& bytes, con
         out.push_back({"cut in half, end marker added", bytes.substr(0, bytes.size() / 2) + "\xFF\xD9", !arithmetic || progressive});
     for (std::uint32_t side : {2048u, 4096u, 7000u, 16000u, 65535u}) {
         // The smaller claims are a JPEG's: a real thumbnail made to say 2048 x 2048 or a photo 7000 x
-        // 7000; an arithmetic-coded one may say 2048 x 2048 (it loads, its missing part flat).
-        if (side < 16000 && (ext != ".jpg" || (arithmetic && side <= 2048))) continue;
+        // 7000.
+        if (side < 16000 && ext != ".jpg") continue;
         std::string lying = bytes;
         if (SetClaimedSize(lying, ext, side, side))
             out.push_back({"claims " + std::to_string(side), lying, true, std::uint64_t{side} * side});

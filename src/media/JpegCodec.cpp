@@ -17,6 +17,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool endOfData = false;  // the input ended before an end marker
 };
 
 void OnError(j_common_ptr info) {
@@ -28,7 +29,8 @@ void Silent(j_common_ptr) {}
 
 // The library goes on past missing or corrupt data, filling grey or repeating blocks; reading from
 // memory, its warnings are the only sign, so every corruption warning ends the decode as errors do.
-// Warnings about metadata alone do not.
+// Warnings about metadata alone do not, nor odd spectral or approximation bytes in a sequential scan:
+// the sequential decoder never reads them (old encoders wrote zeros there), so the picture is whole.
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     switch (info->err->msg_code) {
@@ -39,15 +41,15 @@ void OnMessage(j_common_ptr info, int level) {
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL:
         OnError(info);
         break;
     case JWRN_JPEG_EOF:
         // Huffman data that still needs bits then meets the end marker the library puts in and warns
-        // again, and a progressive file cut between scans leaves coefficients unrefined (see
+        // again, and a progressive file cut between scans is told by the scans it holds (see
         // ScansComplete); complete data that merely lacks its end marker is a whole picture.
         // Arithmetic data reads zeros past its end without a word, so there the early end is all
         // there is to go by.
+        reinterpret_cast<ErrorManager*>(info->err)->endOfData = true;
         if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->arith_code) OnError(info);
         break;
     default:
@@ -62,24 +64,18 @@ void InitErrors(ErrorManager& err) {
     err.pub.emit_message = OnMessage;
 }
 
-// Arithmetic coding can spend far less than a bit on an MCU, and the library decodes past the end of
-// its data without a word (it reads zeros there, as the coding allows), so no length bounds such a
-// picture soundly: a flat picture's data hardly grows with its size. Up to this size a lying header
-// costs a fraction of a second; above it arithmetic files are held to the Huffman rule, which real
-// pictures keep by far. Without it a few hundred bytes claiming 16000 x 16000 decode for seconds into
-// a gigabyte.
-constexpr std::int64_t kArithmeticFreePixels = std::int64_t{2048} * 2048;
-
 // After jpeg_read_header: the picture is within `maxPixels`, and the rest of the file could code it.
 // Every block costs Huffman data (two codes in a sequential scan, at least the DC code of a first
 // progressive scan), so a cut or lying header is refused before the library allocates for the
-// picture it claims.
+// picture it claims. Arithmetic coding can spend far less than a bit on an MCU, but only where the
+// picture is flat, and data that ends before half of its picture is refused anyway (see
+// ArithmeticDataEndsEarly): one bit per MCU keeps a few hundred bytes claiming 16000 x 16000 from
+// decoding for seconds into a gigabyte.
 bool HeaderFits(const jpeg_decompress_struct& cinfo, std::int64_t maxPixels) {
     const std::int64_t pixels = static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height;
     if (pixels > maxPixels) return false;
     const std::uint64_t bits = 8 * static_cast<std::uint64_t>(cinfo.src->bytes_in_buffer);
     if (cinfo.arith_code) {
-        if (pixels <= kArithmeticFreePixels) return true;
         const std::uint64_t mcuW = 8 * static_cast<std::uint64_t>(std::max(cinfo.max_h_samp_factor, 1));
         const std::uint64_t mcuH = 8 * static_cast<std::uint64_t>(std::max(cinfo.max_v_samp_factor, 1));
         return (cinfo.image_width + mcuW - 1) / mcuW * ((cinfo.image_height + mcuH - 1) / mcuH) <= bits;
@@ -90,15 +86,41 @@ bool HeaderFits(const jpeg_decompress_struct& cinfo, std::int64_t maxPixels) {
     return blocks * (cinfo.progressive_mode ? 1 : 2) <= bits;
 }
 
-// After a progressive decode: every coefficient was refined to full precision, as every encoder's
-// scans do. A file cut between scans, or cut inside an arithmetic-coded scan and given an end marker
-// (its decoder reads zeros past a marker, as that coding allows), leaves some unrefined.
+// After a progressive decode whose file may have lost scans: every coefficient was refined to full
+// precision. Encoders may leave coefficients unsent or unrefined (a scan script is theirs to choose),
+// so this is asked only where nothing else tells a file cut between scans: Huffman data that ran into
+// the end of the input (a file missing only its end marker holds every scan), and arithmetic data,
+// whose decoder reads zeros past any marker, so that a file cut and closed with an end marker is
+// otherwise one with fewer scans.
 bool ScansComplete(const jpeg_decompress_struct& cinfo) {
     if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
     for (int c = 0; c < cinfo.num_components; ++c)
         for (int k = 0; k < DCTSIZE2; ++k)
             if (cinfo.coef_bits[c][k] != 0) return false;
     return true;
+}
+
+// The arithmetic decoder feeds zeros once it meets a marker, as encoders rely on: they leave out the
+// zeros that end their data, which code a flat end of the picture. So a scan may meet its marker
+// before its last rows in a valid file. A scan that codes every block's DC (sequential, or a first DC
+// scan) and meets a marker other than its next restart marker with more than half of its rows to go
+// holds less than half of its picture: a header claiming more than its data, or data cut and closed
+// again. Asked before each row is decoded, so that such a file stops before the rest is built.
+bool ArithmeticDataEndsEarly(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.arith_code || cinfo.unread_marker == 0) return false;
+    if (cinfo.unread_marker >= JPEG_RST0 && cinfo.unread_marker <= JPEG_RST0 + 7) return false;
+    if (cinfo.progressive_mode && (cinfo.Ss != 0 || cinfo.Ah != 0)) return false;
+    const long total = static_cast<long>(cinfo.total_iMCU_rows);
+    const long left = total - static_cast<long>(cinfo.input_iMCU_row);
+    return 2 * left > total;
+}
+
+struct ScanWatch {
+    jpeg_progress_mgr pub;
+};
+
+void WatchScan(j_common_ptr info) {
+    if (ArithmeticDataEndsEarly(*reinterpret_cast<j_decompress_ptr>(info))) OnError(info);
 }
 
 }  // namespace
@@ -165,6 +187,9 @@ bool DecodeJpegWithLibrary(ByteSpan data, Image32& out, std::int64_t maxPixels) 
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    ScanWatch watch{};
+    watch.pub.progress_monitor = WatchScan;
+    cinfo.progress = &watch.pub;
     cinfo.mem->max_memory_to_use = 1024L * 1024L * 1024L;
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -176,7 +201,8 @@ bool DecodeJpegWithLibrary(ByteSpan data, Image32& out, std::int64_t maxPixels) 
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);  // reads every scan of a progressive file
-    if (!ImageSizeAllowed(cinfo.output_width, cinfo.output_height) || !ScansComplete(cinfo)) {
+    const bool scansMayBeMissing = cinfo.arith_code || err.endOfData;
+    if (!ImageSizeAllowed(cinfo.output_width, cinfo.output_height) || (scansMayBeMissing && !ScansComplete(cinfo))) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -1,5 +1,5 @@
 // JPEG through libjpeg-turbo: every encode (the exports write baseline, SaveJPEG progressive), and the
-// decode of what our own decoder refuses (progressive and arithmetic-coded files).
+// decode of what our own decoder refuses (progressive and arithmetic-coded files, odd scan parameters).
 #pragma once
 
 #include <string>
@@ -25,7 +25,8 @@ std::string EncodeJpeg(const Image32& image, const JpegEncodeOptions& options = 
 
 // Decodes with the library: accurate integer transform, plain (replicating) up-sampling. False for a
 // file the library cannot read or calls corrupt (any warning of corrupt or missing data), a
-// progressive file missing scans, or a picture above `maxPixels`.
+// progressive file cut between scans, arithmetic-coded data that ends before half of its picture, or
+// a picture above `maxPixels`. Odd scan bytes the sequential decoder ignores are no damage.
 bool DecodeJpegWithLibrary(ByteSpan data, Image32& out, std::int64_t maxPixels = kMaxImagePixels);
 
 // The one JPEG decode every reader uses, so that a file is damaged or fine alike in every view: our

@@ -181,14 +181,15 @@ TEST_F(DamagedImages, FixturesOfEveryFormat) {
     Check("c.jpg", EncodeJpeg(picture, arithmetic));
     Check("d.jpg", EncodeJpeg(picture, arithmeticProgressive));
     // Three cuts, two claimed sizes, two flips; a JPEG also cut and closed, three more claimed sizes
-    // (two for an arithmetic-coded one) and eight bytes of its data flipped.
-    EXPECT_EQ(checked, 3 * 7 + 2 * 19 + 2 * 18);
+    // and eight bytes of its data flipped.
+    EXPECT_EQ(checked, 3 * 7 + 4 * 19);
 }
 
 // Arithmetic coding gives no lower bound on the data a picture needs (the library reads zeros past the
-// end of the data, as that coding allows), so a lying header is caught by size alone: a small file
-// claiming a large picture is refused before anything is decoded, while whole files, even a flat one
-// of a few hundred bytes, load.
+// end of the data, as that coding allows), so a small file claiming a large picture is refused by its
+// size before anything is decoded, while whole files load. A whole picture of one flat colour is
+// refused with them: its few bytes, read as zeros past their end, cannot be told from a small
+// picture's claiming a large one.
 TEST(ArithmeticJpeg, WholeFilesLoadAndSmallFilesClaimingLargePicturesAreRefusedUnread) {
     JpegEncodeOptions sequential, progressive;
     sequential.arithmetic = progressive.arithmetic = progressive.progressive = true;
@@ -200,13 +201,42 @@ TEST(ArithmeticJpeg, WholeFilesLoadAndSmallFilesClaimingLargePicturesAreRefusedU
         EXPECT_TRUE(DecodeJpegPicture(AsBytes(EncodeJpeg(test::TestPicture(512, 384), options)), out));
         EXPECT_EQ(out.Width, 512);
         const std::string flatJpeg = EncodeJpeg(flat, options);
-        EXPECT_TRUE(DecodeJpegPicture(AsBytes(flatJpeg), out)) << flatJpeg.size() << " bytes";
-        EXPECT_EQ(out.Height, 2048);
+        EXPECT_FALSE(DecodeJpegPicture(AsBytes(flatJpeg), out)) << flatJpeg.size() << " bytes";
 
         std::string lying = EncodeJpeg(test::TestPicture(64, 48), options);
         ASSERT_TRUE(bench::SetClaimedSize(lying, ".jpg", 4000, 4000));
         EXPECT_FALSE(JpegHeaderFits(AsBytes(lying)));
         EXPECT_FALSE(DecodeJpegPicture(AsBytes(lying), out));
+    }
+}
+
+// An encoder leaves out the zeros that end arithmetic-coded data, so a picture whose last rows are
+// one flat colour meets its end marker early and still loads. A header claiming more than its data (a
+// larger picture, or twice the rows) or data cut and closed again leaves more than half of the picture
+// to the zeros after the marker: missing data, though the library decodes it without a word, into a
+// smeared strip and a flat rest.
+TEST(ArithmeticJpeg, DataEndingBeforeHalfItsPictureIsRefused) {
+    JpegEncodeOptions sequential, progressive;
+    sequential.arithmetic = progressive.arithmetic = progressive.progressive = true;
+    Image32 picture = test::TestPicture(512, 384);
+    for (int y = 256; y < 384; ++y)
+        for (int x = 0; x < 512; ++x) picture.At(x, y) = 0xFF203040u;
+    for (const JpegEncodeOptions& options : {sequential, progressive}) {
+        const std::string label = options.progressive ? "progressive" : "sequential";
+        const std::string jpeg = EncodeJpeg(picture, options);
+        Image32 out;
+        ASSERT_TRUE(DecodeJpegPicture(AsBytes(jpeg), out)) << label;
+        EXPECT_EQ(out.Height, 384) << label;
+        EXPECT_EQ(out.At(100, 300), 0xFF203040u) << label;
+        for (auto [w, h] : {std::pair{512u, 768u}, std::pair{2048u, 2048u}, std::pair{4096u, 4096u}}) {
+            std::string lying = jpeg;
+            ASSERT_TRUE(bench::SetClaimedSize(lying, ".jpg", w, h));
+            EXPECT_FALSE(bench::LibjpegComplains(lying)) << label << " claiming " << w << "x" << h;
+            EXPECT_FALSE(DecodeJpegPicture(AsBytes(lying), out)) << label << " claiming " << w << "x" << h;
+        }
+        if (options.progressive) continue;
+        const std::string closed = jpeg.substr(0, jpeg.size() * 2 / 5) + "\xFF\xD9";
+        EXPECT_FALSE(DecodeJpegPicture(AsBytes(closed), out)) << label << " cut and closed";
     }
 }
 

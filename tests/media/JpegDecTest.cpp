@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "../../bench/DamagedVariants.h"
 #include "CorpusSupport.h"
@@ -340,7 +345,6 @@ TEST(JpegDecoder, DataTheLibraryCallsCorruptIsRefused) {
         {"bytes before the start of image", std::string(1, '\0') + good},
         {"a marker code the library does not know", with(good, dht, test::Bytes({0xFF, 0xF3, 0, 2}))},
         {"a second frame header", with(good, sof, good.substr(sof, 19))},
-        {"spectral selection of a progressive scan", replaced(good, sos + 2 + 10, 5)},
         {"scan component ids not the frame's", replaced(good, sos + 5, 9)},
         {"a DC table value above 15", replaced(good, dht + 5 + 16 + 11, 16)},
     };
@@ -357,6 +361,31 @@ TEST(JpegDecoder, DataTheLibraryCallsCorruptIsRefused) {
     EXPECT_EQ(DecodeJpeg(AsBytes(oneByte), img), kJpegUnsupported);
     Image32 picture;
     EXPECT_EQ(DecodeJpegPicture(AsBytes(oneByte), picture), !bench::LibjpegComplains(oneByte));
+}
+
+// Spectral selection and approximation bytes in a sequential scan mean nothing to a sequential
+// decoder: old encoders wrote zeros there. libjpeg-turbo warns and decodes the picture as it would
+// without them; it is whole, and every reader shows it.
+TEST(JpegDecoder, OddScanBytesOfASequentialScanAreHarmless) {
+    const std::string good = MakeJpeg(64, 48);
+    const std::size_t tail = good.find("\xFF\xDA") + 2 + 2 + 1 + 2 * 3;  // Ss, Se, then Ah and Al
+    Image32 whole;
+    ASSERT_TRUE(DecodeJpegWithLibrary(AsBytes(good), whole));
+    const struct {
+        const char* name;
+        int ss, se, ahAl;
+    } cases[] = {{"all zero", 0, 0, 0x00}, {"Al 1", 0, 63, 0x01}, {"Se 0, Al 1", 0, 0, 0x01}, {"Se 5", 0, 5, 0x00},
+                 {"Ss 1, Ah 2", 1, 63, 0x20}};
+    for (const auto& c : cases) {
+        std::string odd = good;
+        odd[tail] = static_cast<char>(c.ss);
+        odd[tail + 1] = static_cast<char>(c.se);
+        odd[tail + 2] = static_cast<char>(c.ahAl);
+        EXPECT_FALSE(bench::LibjpegComplains(odd)) << c.name;
+        Image32 picture;
+        ASSERT_TRUE(DecodeJpegPicture(AsBytes(odd), picture)) << c.name;
+        EXPECT_EQ(picture.Pixels, whole.Pixels) << c.name;
+    }
 }
 
 // Complete data without its end marker is a whole picture for the readers, though the decoder alone
@@ -380,19 +409,76 @@ TEST(JpegDecoder, WholeDataWithoutEndMarkerOrWithTrailingBytesLoads) {
     EXPECT_TRUE(DecodeJpegPicture(AsBytes(good + "\r\n\x00garbage"), picture));
 }
 
-// A progressive file cut between two scans and closed again reads without a word from the library,
-// but leaves coefficients unrefined: the picture is missing data.
-TEST(JpegDecoder, ProgressiveFileMissingScansIsRefused) {
+// A progressive file cut between two scans: the library meets the end of the input where the next
+// scan should start, and the scans it holds leave coefficients unrefined. Closed again with an end
+// marker, the same bytes are a whole file of fewer scans, as an encoder may write it.
+TEST(JpegDecoder, ProgressiveFileCutBetweenScansIsRefused) {
     JpegEncodeOptions progressive;
     progressive.progressive = true;
     const std::string jpeg = MakeJpeg(64, 48, progressive);
     const std::size_t lastScan = jpeg.rfind("\xFF\xDA");
-    const std::string cut = jpeg.substr(0, lastScan) + "\xFF\xD9";
-    EXPECT_FALSE(bench::LibjpegComplains(cut));
+    const std::string cut = jpeg.substr(0, lastScan);
     Image32 picture;
     EXPECT_FALSE(DecodeJpegWithLibrary(AsBytes(cut), picture));
     EXPECT_FALSE(DecodeJpegPicture(AsBytes(cut), picture));
     EXPECT_TRUE(DecodeJpegPicture(AsBytes(jpeg), picture));
+    const std::string closed = cut + "\xFF\xD9";
+    EXPECT_FALSE(bench::LibjpegComplains(closed));
+    EXPECT_TRUE(DecodeJpegPicture(AsBytes(closed), picture));
+}
+
+// libjpeg-turbo writing a progressive picture with a scan script of its caller's.
+std::string EncodeWithScript(const Image32& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(image.Width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.Height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<std::uint32_t*>(&image.Pixels[static_cast<std::size_t>(cinfo.next_scanline) * image.Width]));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+// Scan scripts may leave coefficients unsent (a DC scan and the first luma AC band only) or never
+// refine them (everything sent with its lowest bit dropped): libjpeg-turbo writes and reads such
+// files without a word, and they are whole pictures. Cut after a scan, they are refused.
+TEST(JpegDecoder, ProgressiveFilesWhoseScansLeaveCoefficientsUnrefinedLoad) {
+    const std::vector<jpeg_scan_info> dcAndLowAc = {{3, {0, 1, 2, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 5, 0, 0}};
+    const std::vector<jpeg_scan_info> neverRefined = {{3, {0, 1, 2, 0}, 0, 0, 0, 1}, {1, {0, 0, 0, 0}, 1, 63, 0, 1},
+                                                      {1, {1, 0, 0, 0}, 1, 63, 0, 1}, {1, {2, 0, 0, 0}, 1, 63, 0, 1}};
+    const Image32 source = test::TestPicture(80, 56);
+    for (const auto& [name, script] : {std::pair{"DC, then AC 1-5", dcAndLowAc}, std::pair{"never refined", neverRefined}}) {
+        const std::string jpeg = EncodeWithScript(source, script);
+        ASSERT_FALSE(bench::LibjpegComplains(jpeg)) << name;
+        Image32 picture, reference;
+        ASSERT_TRUE(DecodeJpegPicture(AsBytes(jpeg), picture)) << name;
+        ASSERT_TRUE(DecodeJpegWithLibrary(AsBytes(jpeg), reference)) << name;
+        EXPECT_EQ(picture.Width, 80) << name;
+        EXPECT_EQ(picture.Pixels, reference.Pixels) << name;
+        // Each a rough copy of the picture: a few levels off where coefficients are missing.
+        EXPECT_LE(Compare(picture, source).mean, 16.0) << name;
+        const std::string cut = jpeg.substr(0, jpeg.rfind("\xFF\xDA"));
+        EXPECT_FALSE(DecodeJpegPicture(AsBytes(cut), picture)) << name << " cut after its first scan";
+    }
 }
 
 // Real thumbnails and photos: none is corrupt to the library, and ours decodes each within 3 levels of
