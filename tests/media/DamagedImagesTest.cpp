@@ -16,6 +16,7 @@
 #include "../../bench/DamagedVariants.h"
 #include "CorpusSupport.h"
 #include "ImageBuilders.h"
+#include "PictureReaders.h"
 #include "media/ExtraTextures.h"
 #include "media/ImageViewRules.h"
 #include "media/JpegCodec.h"
@@ -72,45 +73,7 @@ class DamagedImages : public ::testing::Test {
 protected:
     DamagedImages() { state.Messages = &messages; }
 
-    // Each reader that takes a picture file by its path, by name.
-    std::vector<std::pair<std::string, std::function<bool()>>> Readers(const std::string& path) {
-        return {
-            {"image facade", [this, path] {
-                 TTextures library(state);
-                 TStrellImage facade(library);
-                 Image32 bitmap;
-                 int kind = 0, compression = 0, bits = 0;
-                 return facade.LoadImage(path, bitmap, kind, compression, bits) && !bitmap.Empty();
-             }},
-            {"image library", [this, path] { return TTextures(state).LoadImageFile(path); }},
-            {"3D view textures", [path] {
-                 TExtraTextures textures;
-                 TMessageList list;
-                 return textures.LoadTexture(path, false, 0, list) != nullptr;
-             }},
-        };
-    }
-
-    // The JPEG readers that take bytes, and the thumbnail finder's test of a file.
-    static std::vector<std::pair<std::string, std::function<bool()>>> JpegReaders(const std::string& path,
-                                                                                  const std::string& bytes) {
-        const ByteSpan data = AsBytes(bytes);
-        return {
-            {"our decoder", [data] {
-                 std::unique_ptr<TJpegImage> image;
-                 return DecodeJpeg(data, image) == kJpegDecoded;
-             }},
-            {"library path", [data] {
-                 Image32 picture;
-                 return DecodeJpegWithLibrary(data, picture);
-             }},
-            {"shared decode", [data] {
-                 Image32 picture;
-                 return DecodeJpegPicture(data, picture);
-             }},
-            {"thumbnail finder", [path] { return JpegLoads(path); }},
-        };
-    }
+    std::vector<test::PictureReader> Readers(const std::string& path) { return test::PictureReaders(state, path); }
 
     bool AnyLoads(const std::string& path) {
         for (const auto& [name, load] : Readers(path))
@@ -128,7 +91,7 @@ protected:
             test::WriteBytes(path, v.bytes);
             auto readers = Readers(path);
             if (ext == ".jpg")
-                for (auto& reader : JpegReaders(path, v.bytes)) readers.push_back(std::move(reader));
+                for (auto& reader : test::JpegReaders(path, v.bytes)) readers.push_back(std::move(reader));
             for (const auto& [reader, load] : readers) {
                 const Reading r = Read(load, v.mustFail && ext == ".jpg");
                 if (v.mustFail) {
