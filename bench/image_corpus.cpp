@@ -1,9 +1,11 @@
 // Decodes every ".bmp", ".tga", ".jpg" (or ".jpeg") and ".texture" below a folder with our readers (TGA with
-// both, JPEG checked against libjpeg-turbo) and reports each failure with its code and message,
-// the refusals the formats require (run-length TGA in the strict reader, progressive JPEG, compressed
-// BMP, texture formats we do not take) apart, and per-format counts and speed. With --damaged it runs
-// damaged variants of every picture instead (made in a temp folder): a cut file or a header claiming
-// more than the file holds that still loads is a fault.
+// both) and reports each failure with its code and message, the refusals the formats require
+// (run-length TGA in the strict reader, compressed BMP, texture formats we do not take) apart, and
+// per-format counts and speed. A JPEG is judged by what the image facade gives the user: its picture,
+// which must be within 3 levels of libjpeg-turbo's, or its refusal and reason; a file libjpeg-turbo
+// reads whole that the facade refuses is FAILED. With --damaged it runs damaged variants of every
+// picture instead (made in a temp folder): a cut file or a header claiming more than the file holds
+// that still loads is a fault.
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -16,7 +18,7 @@
 #include "MediaBenchSupport.h"
 #include "media/BmpCodec.h"
 #include "media/JpegCodec.h"
-#include "media/JpegDec.h"
+#include "media/StrellImage.h"
 #include "media/TextureFile.h"
 #include "media/Textures.h"
 #include "media/TgaCodec.h"
@@ -39,7 +41,9 @@ struct Stats {
     double bytes = 0, pixels = 0, seconds = 0;
 };
 
-Outcome Decode(const std::string& ext, ByteSpan data, double& pixels, std::string& why, bool damaged) {
+Outcome Decode(const std::string& path, const std::string& ext, const std::string& bytes, TStrellImage& facade,
+               double& pixels, std::string& why, bool damaged) {
+    const ByteSpan data = AsBytes(bytes);
     if (ext == ".bmp") {
         const BmpResult r = DecodeBmp(data);
         pixels = static_cast<double>(r.image.Width) * r.image.Height;
@@ -65,29 +69,31 @@ Outcome Decode(const std::string& ext, ByteSpan data, double& pixels, std::strin
                               strict.fault == TgaFault::Unsupported || strict.fault == TgaFault::BadDepth;
         return required ? Outcome::Refused : Outcome::Failed;
     }
-    if (ext == ".jpg" && damaged) {
-        // What every view does with the file: a file our decoder leaves to the library is shown too.
-        Image32 picture;
-        const bool loads = DecodeJpegPicture(data, picture);
-        pixels = static_cast<double>(picture.Width) * picture.Height;
-        return loads ? Outcome::Ok : Outcome::Failed;
-    }
     if (ext == ".jpg") {
-        std::unique_ptr<TJpegImage> img;
-        const std::uint8_t status = DecodeJpeg(data, img);
+        // What every view shows: the facade's picture, or its refusal.
+        Image32 picture;
+        int kind = 0, compression = 0, bits = 0;
+        const bool loads = facade.LoadImage(path, picture, kind, compression, bits) && !picture.Empty();
+        pixels = static_cast<double>(picture.Width) * picture.Height;
+        if (damaged) return loads ? Outcome::Ok : Outcome::Failed;
+        if (!loads) {
+            const std::string reason = ImageLoadReason(facade.Library());
+            if (bench::LibjpegComplains(bytes)) {
+                why = "libjpeg-turbo calls it damaged too; " + reason;
+                return Outcome::Refused;
+            }
+            why = "libjpeg-turbo reads it whole, the image facade refuses it: " + reason;
+            return Outcome::Failed;
+        }
         Image32 reference;
-        const bool turbo = DecodeJpegWithLibrary(data, reference);
-        pixels = static_cast<double>(reference.Width) * reference.Height;
-        if (status == kJpegDecoded) {
-            const int diff = turbo ? bench::MaxDifference(JpegImageToBitmap(img.get()), reference) : 0;
+        if (DecodeJpegWithLibrary(data, reference)) {
+            const int diff = bench::MaxDifference(picture, reference);
             if (diff > 3) {
                 why = "differs from libjpeg-turbo by " + std::to_string(diff);
                 return Outcome::Failed;
             }
-            return Outcome::Ok;
         }
-        why = "decoder status " + std::to_string(status);
-        return status == kJpegUnsupported && turbo ? Outcome::Refused : Outcome::Failed;
+        return Outcome::Ok;
     }
     const TextureResult r = DecodeTexture(data);
     pixels = static_cast<double>(r.image.Width) * r.image.Height;
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
     FirstMessageSink sink;  // the library's first message for a file, for the failure lines
     state.Messages = &sink;
     TTextures library(state);
+    TStrellImage facade(library);
     std::map<std::string, Stats> byFormat;
     Stats all;
     int faults = 0;
@@ -170,7 +177,7 @@ int main(int argc, char** argv) {
         double pixels = 0;
         std::string why;
         const auto start = std::chrono::steady_clock::now();
-        const Outcome outcome = Decode(ext, AsBytes(bytes), pixels, why, damaged);
+        const Outcome outcome = Decode(path, ext, bytes, facade, pixels, why, damaged);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (Stats* s : {&st, &all}) {
             ++s->files;
