@@ -115,10 +115,6 @@ bool ArithmeticDataEndsEarly(const jpeg_decompress_struct& cinfo) {
     return 2 * left > total;
 }
 
-struct ScanWatch {
-    jpeg_progress_mgr pub;
-};
-
 void WatchScan(j_common_ptr info) {
     if (ArithmeticDataEndsEarly(*reinterpret_cast<j_decompress_ptr>(info))) OnError(info);
 }
@@ -187,9 +183,9 @@ bool DecodeJpegWithLibrary(ByteSpan data, Image32& out, std::int64_t maxPixels) 
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    ScanWatch watch{};
-    watch.pub.progress_monitor = WatchScan;
-    cinfo.progress = &watch.pub;
+    jpeg_progress_mgr watch{};
+    watch.progress_monitor = WatchScan;
+    cinfo.progress = &watch;
     cinfo.mem->max_memory_to_use = 1024L * 1024L * 1024L;
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
