@@ -98,9 +98,13 @@ bool TScriptUnit::SettleMainEdits() {
 void TScriptUnit::ReplicateToTaggedAssets() {
     if (RefuseWhileRunning()) return;
     FolderList = host_.TaggedFolders(false);
+    // Nothing marked, nothing to replicate: no question.
+    if (ReplicateLines().empty() || !SettleMainEdits()) return;
+    // The lines come from the tree that is kept: edits given up at the question (and the marks that
+    // went with them) are not sent to the other assets.
     const std::vector<std::string> lines = ReplicateLines();
     // The values go out exactly as they stand in this config: no macros, variables or comments.
-    if (!lines.empty() && SettleMainEdits()) RunOnTaggedAssets("Replicate", lines, true);
+    if (!lines.empty()) RunOnTaggedAssets("Replicate", lines, true);
 }
 
 void TScriptUnit::RunOnTaggedAssets(std::string_view name, const std::vector<std::string>& lines, bool literal) {
