@@ -69,6 +69,11 @@ public:
 
     // The config and folder the commands work on, bound before every line.
     void BindContext();
+    // A command about to write `file` over (-write, -copyfromasset): when that file is the config an
+    // outline holds (the run's own, or the main window's), the outline's next save would write its
+    // tree over what the command wrote, so it is refused with a message naming -update, the command
+    // that changes a config's tags. Empty when the file may be written.
+    std::string RefuseConfigOverwrite(std::string_view command, std::string_view file);
     TOutlineDocument* Context() const { return context_; }
     const std::string& AssetFolder() const { return assetFolder_; }
 

@@ -335,6 +335,27 @@ TEST(ScriptBatch, ReplicateSendsWhatTheMainWindowKeeps) {
     }
 }
 
+// A batch's -write to its asset's own config would be undone by the batch's save, while the asset
+// is reported processed and the lines sit only in the backup: it is refused, and the report says so.
+TEST(ScriptBatch, AWriteToTheBatchAssetsConfigIsRefusedAndReported) {
+    BatchBed bed;
+    WriteSettingBool(bed.state.Settings(), keys::Preview, false);
+    bed.RunBatch("-write|append|config.txt\n-write|line|author \"Script\"\n-write|close\n-update|description|batched");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ContainsStr(bed.Config(i), "batched")) << i;
+        EXPECT_FALSE(ContainsStr(bed.Config(i), "Script")) << i;
+    }
+    std::vector<std::string> backups;
+    FindFiles(bed.Backup() + "/*", "*config.txt*", backups, false);
+    for (const std::string& b : backups) EXPECT_FALSE(ContainsStr(ReadBytes(b), "Script")) << b;
+    ASSERT_EQ(bed.unit->OutputList.size(), 7u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bed.unit->OutputList[static_cast<std::size_t>(1 + 2 * i)],
+                  "\tFix\\003: Write: " + bed.assets[static_cast<std::size_t>(i)] +
+                      "/config.txt is the config the outline holds, and its next save would write over it: change "
+                      "its tags with -update");
+}
+
 // The main window shows an asset the batch leaves out: its config is written only when its deletion
 // marks take something out, and then after a backup.
 TEST(ScriptBatch, TheMainConfigIsWrittenOnlyForItsDeletionMarks) {
