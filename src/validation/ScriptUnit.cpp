@@ -57,13 +57,13 @@ void TScriptUnit::CancelChoice() {
     SelectionChecked.assign(SelectionItems.size(), false);
 }
 
-void TScriptUnit::LogMessage(int line, std::string_view text) {
+void TScriptUnit::LogMessage(int line, std::string_view text, bool expand) {
     std::string message(text);
     if (!message.empty() && message.front() == '.') {
         if (ReadSettingBool(state_.Settings(), keys::Silent)) return;
         message.erase(0, 1);
     }
-    message = ExpandMacros(state_, message);
+    if (expand) message = ExpandMacros(state_, message);
     if (message.empty()) return;
     if (line > 0) message = CallPath + "\\" + ZeroPad(std::to_string(line), 3) + ": " + message;
     if (scriptMode_)

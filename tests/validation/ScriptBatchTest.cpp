@@ -356,6 +356,26 @@ TEST(ScriptBatch, AWriteToTheBatchAssetsConfigIsRefusedAndReported) {
                       "its tags with -update");
 }
 
+// An asset whose config holds comment lines is saved without them: its report says how many went and
+// names the backup holding the file as it was, and the asset counts as processed.
+TEST(ScriptBatch, TheReportTellsOfCommentLinesASaveLeftOut) {
+    BatchBed bed;
+    WriteSettingBool(bed.state.Settings(), keys::Preview, false);
+    const std::string commented = std::string(kAssetConfig) + ";kept 1\r\n;kept 2\r\n";
+    WriteBytes(bed.assets[0] + "/config.txt", commented);
+    bed.RunBatch("-update|description|batched");
+    EXPECT_FALSE(ContainsStr(bed.Config(0), "kept"));
+    const Lines& report = bed.unit->OutputList;
+    ASSERT_EQ(report.size(), 5u);
+    const std::string kept = "the file as it was is kept in ";
+    EXPECT_TRUE(StartsWith(report[1], "\t" + bed.assets[0] + "/config.txt was saved without its 2 comment lines"))
+        << report[1];
+    ASSERT_NE(report[1].find(kept), std::string::npos) << report[1];
+    EXPECT_EQ(ReadBytes(report[1].substr(report[1].find(kept) + kept.size())), commented);
+    EXPECT_EQ(report[2], "* Processed: " + bed.assets[0]);
+    EXPECT_TRUE(ContainsStr(bed.Report(), "Fix: 3 of 3 assets processed"));
+}
+
 // The main window shows an asset the batch leaves out: its config is written only when its deletion
 // marks take something out, and then after a backup.
 TEST(ScriptBatch, TheMainConfigIsWrittenOnlyForItsDeletionMarks) {
