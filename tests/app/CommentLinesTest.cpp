@@ -154,6 +154,14 @@ TEST(CommentLines, EveryDoorThatSavesAConfigKeepsThemInABackupAndSaysSo) {
              c.ChooseScript("-update|description|batched\r\n");
              c.bed.Main().MenuItem("mTaggedScript")->trigger();
          }},
+        {"a batch's last step, the deletion marks taking effect", Answer::Yes,
+         [](Commented& c) {
+             c.Outline().SetNodeFlags(c.Outline().FindNodeByPath("config.txt\\category-era"), nfDelete, 0);
+             c.Outline().SetModified(false);
+             c.Tag("signal-box");
+             c.ChooseScript("-update|description|batched\r\n");
+             c.bed.Main().MenuItem("mTaggedScript")->trigger();
+         }},
         {"Replicate", Answer::Yes,
          [](Commented& c) {
              c.Select("signal-box");
