@@ -60,6 +60,8 @@ std::size_t DroppedLines(const TOutlineNode* node) {
 std::size_t CommentLinesOnDisc(const std::string& file) {
     std::string bytes;
     if (!FileExists(file) || !ReadFileBytes(file, bytes, kMaxConfigBytes).empty()) return 0;
+    // Without a ";" byte there is no comment in any encoding, and the file need not be read again.
+    if (bytes.find(';') == std::string::npos) return 0;
     TConfigReader reader;
     if (!reader.LoadConfigBytes(bytes, ExtractFileDir(file))) return 0;
     const std::unique_ptr<TOutlineNode> tree = reader.BuildTree();

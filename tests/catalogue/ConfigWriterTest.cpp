@@ -201,6 +201,17 @@ TEST(ConfigWriter, CommentLinesTheFileHoldsAreKeptInABackup) {
     test::WriteBytes(file, "kind x\r\n;gone 1\r\n");
     ASSERT_EQ(doc.LoadConfig(folder), "");
     EXPECT_TRUE(ContainsStr(doc.SaveConfig(file, false), " without its 1 comment line ("));
+
+    // A file in UTF-16 is read as the text it holds.
+    const std::string wide = "\xFF\xFE" + Utf8ToUtf16("kind x\r\n; a note\r\n", false);
+    test::WriteBytes(file, wide);
+    ASSERT_EQ(doc.LoadConfig(folder), "");
+    EXPECT_TRUE(ContainsStr(doc.SaveConfig(file, false), " without its 1 comment line ("));
+    backups.clear();
+    FindFiles(bed.dir / "program/backup/*", "*config.txt", backups, false);
+    bool kept = false;
+    for (const std::string& b : backups) kept |= test::ReadBytes(b) == wide;
+    EXPECT_TRUE(kept);
 }
 
 // Without its backup the comment lines are not given up: the save is refused and nothing changes.
