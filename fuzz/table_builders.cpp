@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = world.root + "/saved";
     ForceDirectories(saved);
     const std::string before = world.main.ConfigFileText();
-    if (!world.main.SaveConfig(saved + "/config.txt", false).empty()) __builtin_trap();
+    if (IsSaveFailure(world.main.SaveConfig(saved + "/config.txt", false))) __builtin_trap();
     if (!world.main.LoadConfig(saved).empty() || world.main.ConfigFileText() != before) __builtin_trap();
     return 0;
 }

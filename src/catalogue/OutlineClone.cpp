@@ -185,10 +185,12 @@ void TOutlineDocument::FinishClone(std::string_view folder, TKuidMap& kuidMap) {
     Changed();
 
     const std::string file = configFile_.empty() ? JoinPath(cloneFolder, "config.txt") : configFile_;
-    if (std::string error = SaveConfig(file, false); !error.empty()) {
-        state_.Messages->ShowMessage(error, "", MessageKind::Error);
+    const std::string saved = SaveConfig(file, false);
+    if (IsSaveFailure(saved)) {
+        state_.Messages->ShowMessage(saved, "", MessageKind::Error);
         return;
     }
+    if (!saved.empty()) state_.Messages->ShowMessage(saved.substr(1), "", MessageKind::Information);
     kuidMap.Add(LowerCase(fields.kuid), ExcludeTrailingSeparator(cloneFolder));
     // As a load of the clone's config would have set them.
     state_.SetAssetKuid(GetValueByPath("config.txt\\kuid"));

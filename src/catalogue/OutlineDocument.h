@@ -69,6 +69,10 @@ void TagEditText(std::string& text, std::string_view name, std::string_view valu
 // them, No gives them up, Cancel keeps them and stops what was about to happen.
 std::string SaveConfigurationQuestion(std::string_view file);
 
+// What SaveConfig returned is a failure (nothing was written): a text that is neither empty nor
+// informational (beginning with ".").
+inline bool IsSaveFailure(std::string_view message) { return !message.empty() && message.front() != '.'; }
+
 class TOutlineDocument {
 public:
     // `undoPrefix` names this outline's undo snapshots (kMainUndoPrefix for the main window's).
@@ -127,6 +131,9 @@ public:
     // callback 235 names the file, the modified flag is cleared and, with `reload`, the file is
     // loaded again. On failure the message names the file, and the file, the tree, the modified flag
     // and the snapshots stay as they were.
+    // The file's comment lines (";") are not written: when it holds any, it is backed up first (no
+    // backup, no save), and the text returned is informational (see IsSaveFailure): how many lines
+    // went and where the backup is, for the caller to show once.
     std::string SaveConfig(std::string_view fileName, bool reload);
     // A text view is about to write `path` (`textBytes`). When that is this outline's config and it
     // holds unsaved edits, the user chooses which version takes the file, and the other goes to the

@@ -37,6 +37,37 @@ std::string SaveTarget(std::string_view fileName) {
     return !found.empty() && FileExists(found) ? found : std::string(fileName);
 }
 
+// The lines of a comment node and of everything below it, its closing brace included.
+std::size_t CommentedLines(const TOutlineNode* node) {
+    std::size_t lines = 1;
+    if (node->ChildMark()) ++lines;
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) lines += CommentedLines(node->Child(i));
+    return lines;
+}
+
+std::size_t DroppedLines(const TOutlineNode* node) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+        const TOutlineNode* child = node->Child(i);
+        lines += TOutlineDocument::IsComment(child) ? CommentedLines(child) : DroppedLines(child);
+    }
+    return lines;
+}
+
+// The lines of the file on disc that no save writes back: its comments (lines beginning with ";",
+// with whatever a commented container holds), read as the reader reads them. A file that is not
+// there or does not read holds none that can be counted.
+std::size_t CommentLinesOnDisc(const std::string& file) {
+    std::string bytes;
+    if (!FileExists(file) || !ReadFileBytes(file, bytes, kMaxConfigBytes).empty()) return 0;
+    // Without a ";" byte there is no comment in any encoding, and the file need not be read again.
+    if (bytes.find(';') == std::string::npos) return 0;
+    TConfigReader reader;
+    if (!reader.LoadConfigBytes(bytes, ExtractFileDir(file))) return 0;
+    const std::unique_ptr<TOutlineNode> tree = reader.BuildTree();
+    return tree ? DroppedLines(tree.get()) : 0;
+}
+
 }  // namespace
 
 void TOutlineDocument::ClearOutline() {
@@ -144,6 +175,17 @@ std::string TOutlineDocument::SaveConfig(std::string_view fileName, bool reload)
     const std::string bytes = ConfigFileBytes();
     // A file the reader would refuse cannot be opened again: the one on disc stays.
     if (bytes.size() > kMaxConfigBytes) return "Unable to save file: " + target + std::string(kConfigTooLarge);
+    // The writer leaves comment lines out, and an unedited config holds them only in its file: that
+    // file goes to the backups before the save takes them, or nothing is written.
+    std::string notice;
+    if (const std::size_t dropped = CommentLinesOnDisc(target); dropped > 0) {
+        std::string backup;
+        if (std::string error = BackupFile(state_, target, backup); !error.empty())
+            return "Unable to save file: " + ShownPath(target) + ": its comment lines could not be kept. " + error;
+        notice = "." + ShownPath(target) + " was saved without its " + std::to_string(dropped) +
+                 (dropped == 1 ? " comment line" : " comment lines") +
+                 " (lines beginning with \";\" are not written): the file as it was is kept in " + ShownPath(backup);
+    }
     if (std::string error = WriteFileAtomic(target, bytes); !error.empty())
         return error;
     // Only now that the file is safely written do the snapshots go.
@@ -153,7 +195,8 @@ std::string TOutlineDocument::SaveConfig(std::string_view fileName, bool reload)
     if (reload) result = LoadConfig(ExtractFileDir(fileName));
     modified_ = false;
     Changed();
-    return result;
+    if (result.empty()) return notice;
+    return notice.empty() ? result : result + "\r\n" + notice.substr(1);
 }
 
 TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::string_view textBytes) {
@@ -164,7 +207,7 @@ TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::st
     if (state_.Messages->AskYesNo("The outline holds unsaved edits of " + file + ", which saving this text replaces.\n\n"
                                   "Yes: save this text; the outline's edits go to the backups.\n"
                                   "No: save the outline's edits; this text goes to the backups.")) {
-        if (std::string error = BackupFileVersion(state_, file, ConfigFileBytes()); !error.empty()) return {false, error};
+        if (std::string error = BackupFileVersion(state_, file, ConfigFileBytes()); !error.empty()) return {false, error, {}};
         SetModified(false);  // kept in the backups: the reload after the text's save asks nothing
         Changed();
         TTextSaveVerdict verdict;
@@ -175,9 +218,11 @@ TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::st
         };
         return verdict;
     }
-    if (std::string error = BackupFileVersion(state_, file, textBytes); !error.empty()) return {false, error};
-    if (std::string error = SaveConfig(file, false); !error.empty()) return {false, error};
-    return {false, {}};
+    if (std::string error = BackupFileVersion(state_, file, textBytes); !error.empty()) return {false, error, {}};
+    const std::string saved = SaveConfig(file, false);
+    if (IsSaveFailure(saved)) return {false, saved, {}};
+    if (!saved.empty()) state_.Messages->ShowMessage(saved.substr(1), {}, MessageKind::Information);
+    return {false, {}, {}};
 }
 
 }  // namespace kelvarn

@@ -438,6 +438,10 @@ std::string BackupFile(TProgramState& state, std::string_view path) {
     return MakeFileBackup(state, path, made);
 }
 
+std::string BackupFile(TProgramState& state, std::string_view path, std::string& made) {
+    return MakeFileBackup(state, path, made);
+}
+
 std::string BackupFolder(TProgramState& state, std::string_view path) {
     std::string made;
     return MakeFolderBackup(state, path, made);

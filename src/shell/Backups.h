@@ -36,6 +36,8 @@ std::string DateStamp(TProgramState& state);
 std::optional<DateTime> StampToDate(std::string_view stamp, const DateTime& today);
 
 std::string BackupFile(TProgramState& state, std::string_view path);
+// The same; `made` gets the backup's path, for a caller that tells the user where the copy is.
+std::string BackupFile(TProgramState& state, std::string_view path, std::string& made);
 // A backup of the file at `path` that holds `bytes` instead of what the file holds: a version that
 // exists only in a pane (unsaved edits that another pane's save is about to replace). Restore File
 // finds it as the file's newest backup.

@@ -32,7 +32,7 @@ bool DeleteMarkedRows(TOutlineDocument& tree) {
 }
 
 // Backs up and saves the config the editor's outline holds, without the tags its script marked for
-// deletion. Returns the failure's message.
+// deletion. Returns what the save returned (IsSaveFailure tells a failure).
 std::string SaveReviewed(TProgramState& state, TOutlineDocument& editor) {
     DeleteMarkedRows(editor);
     const std::string file = editor.ConfigFile();
@@ -77,12 +77,11 @@ bool TScriptUnit::SettleMainEdits() {
     if (!main || !main->Root() || !main->Modified()) return true;
     const std::string file = main->ConfigFile();
     switch (state_.Messages->AskYesNoCancel(SaveConfigurationQuestion(file))) {
-        case Answer::Yes:
-            if (std::string error = main->SaveConfig(file, false); !error.empty()) {
-                host_.AppendAlert(error);
-                return false;
-            }
-            return true;
+        case Answer::Yes: {
+            const std::string saved = main->SaveConfig(file, false);
+            if (!saved.empty()) host_.AppendAlert(IsSaveFailure(saved) ? saved : saved.substr(1));
+            return !IsSaveFailure(saved);
+        }
         case Answer::No: {
             // The edits given up leave the outline too: the batch's last step must not write them.
             TTreeUpdate update(host_);
@@ -98,9 +97,13 @@ bool TScriptUnit::SettleMainEdits() {
 void TScriptUnit::ReplicateToTaggedAssets() {
     if (RefuseWhileRunning()) return;
     FolderList = host_.TaggedFolders(false);
+    // Nothing marked, nothing to replicate: no question.
+    if (ReplicateLines().empty() || !SettleMainEdits()) return;
+    // The lines come from the tree that is kept: edits given up at the question (and the marks that
+    // went with them) are not sent to the other assets.
     const std::vector<std::string> lines = ReplicateLines();
     // The values go out exactly as they stand in this config: no macros, variables or comments.
-    if (!lines.empty() && SettleMainEdits()) RunOnTaggedAssets("Replicate", lines, true);
+    if (!lines.empty()) RunOnTaggedAssets("Replicate", lines, true);
 }
 
 void TScriptUnit::RunOnTaggedAssets(std::string_view name, const std::vector<std::string>& lines, bool literal) {
@@ -184,10 +187,11 @@ void TScriptUnit::RunOnTaggedAssets(std::string_view name, const std::vector<std
                 }
                 OutputList.resize(mark);
                 OutputList.push_back("* Cancelled: " + folder);
-            } else if (std::string error = SaveReviewed(state_, *editor); !error.empty()) {
-                OutputList.push_back("\t" + error);
+            } else if (std::string saved = SaveReviewed(state_, *editor); IsSaveFailure(saved)) {
+                OutputList.push_back("\t" + saved);
                 OutputList.push_back("* Cancelled: " + folder);
             } else {
+                if (!saved.empty()) OutputList.push_back("\t" + saved.substr(1));
                 TOutlineDocument* main = host_.MainOutline();
                 if (main && SameFolder(folder, state_.AssetPath())) {
                     host_.BeginTreeUpdate();
@@ -217,7 +221,7 @@ void TScriptUnit::RunOnTaggedAssets(std::string_view name, const std::vector<std
             const std::string file = main->ConfigFile();
             std::string error = BackupFile(state_, file);
             if (error.empty()) error = main->SaveConfig(file, false);
-            if (!error.empty()) host_.AppendAlert(error);
+            if (!error.empty()) host_.AppendAlert(IsSaveFailure(error) ? error : error.substr(1));
         }
         host_.ShowStatus(stPanel2, "");
     }

@@ -248,8 +248,12 @@ std::string SaveConfigCommand(ScriptCall& c) {
     // Nothing to write to without an asset: the file would land beside no asset at all.
     if (!Tree(c) || c.assetFolder.empty() || c.config->ConfigFile().empty()) return {};
     const std::string message = c.config->SaveConfig(c.config->ConfigFile(), false);
-    // The command reports nothing, but a failed write must not pass for success.
-    if (!message.empty()) c.unit.LogMessage(c.lineNumber, message);
+    // The command reports nothing, but a failed write must not pass for success, and the comment
+    // lines a save left out are told of even in a silent run: the backup holding them is named.
+    if (IsSaveFailure(message))
+        c.unit.LogMessage(c.lineNumber, message);
+    else if (!message.empty())
+        c.unit.LogMessage(c.lineNumber, message.substr(1), false);
     return message;
 }
 

@@ -125,16 +125,22 @@ std::string CopyFromAsset(ScriptCall& c) {
     if (!ListAssetFiles(state, source, c.p[1], files)) return ".No Matches for: " + c.p[1];
     const std::string sourceRoot = ExcludeTrailingSeparator(source);
     const std::string targetRoot = ExcludeTrailingSeparator(c.assetFolder);
+    std::string refused;
     for (const std::string& file : files) {
         if (!StartsWith(file, sourceRoot)) continue;
         const std::string relative = file.substr(sourceRoot.size());
         const std::string target = Existing(targetRoot + relative);
+        // The other files still come: only the config is left to the outline.
+        if (std::string refusal = c.unit.RefuseConfigOverwrite("CopyFromAsset", target); !refusal.empty()) {
+            refused = refusal;
+            continue;
+        }
         // The asset's own file is kept in the backups before the other asset's copy replaces it.
         if (FileExists(target))
             if (std::string error = BackupFile(state, target); !error.empty()) return ".File copy failed: " + ShownPath(target) + ": " + error;
         if (!ForceCopyFile(file, target, CopyFlush::WhenReplacing).empty()) return ".File copy failed: " + ShownPath(file);
     }
-    return {};
+    return refused;
 }
 
 // --- -deletefiles
@@ -205,7 +211,11 @@ std::string MakeTga(ScriptCall& c) {
     std::string name = c.p[1];
     if (!ContainsText(name, ".tga")) name += ".tga";
     const std::string fileName = LowerCase(ExtractFileName(name));
-    if (std::find(StockTextureNames.begin(), StockTextureNames.end(), fileName) == StockTextureNames.end()) return {};
+    if (std::find(StockTextureNames.begin(), StockTextureNames.end(), fileName) == StockTextureNames.end()) {
+        std::string stock;
+        for (std::string_view known : StockTextureNames) stock += (stock.empty() ? "" : ", ") + std::string(known);
+        return "MakeTga: " + ExtractFileName(name) + " is no stock texture; the stock textures are " + stock;
+    }
     if (std::string none = NoAssetFolderMessage(c.assetFolder); !none.empty()) return none;
     const std::string folder = InAsset(c.assetFolder, ExtractFilePath(name));
     const std::string real = ResolvePathIgnoreCase(folder);

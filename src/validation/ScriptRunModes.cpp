@@ -170,10 +170,8 @@ void TScriptUnit::RunAutorunScripts() {
 
 void TScriptUnit::RunScriptOnTaggedAssets() {
     if (RefuseWhileRunning()) return;
-    FolderList = host_.TaggedFolders(true);
-    // The batch may load the current asset from disc and put its result in the main outline.
-    if (!SettleMainEdits()) return;
-    if (TOutlineDocument* main = host_.MainOutline()) main->ClearUndo();
+    // The script is chosen and read before the main window's edits are settled: a prompt the user
+    // cancels, or a script that cannot be read, starts no batch and so must cost no edit or undo.
     const std::string file = host_.AskScriptFile("Select Script File", std::string(kScriptFilter), ScriptsFolder(state_));
     if (file.empty()) return;
     std::vector<std::string> lines;
@@ -181,7 +179,12 @@ void TScriptUnit::RunScriptOnTaggedAssets() {
         host_.AppendAlert(error);
         return;
     }
-    if (!lines.empty()) RunOnTaggedAssets(RemoveFileExt(ExtractFileName(file)), lines);
+    if (lines.empty()) return;
+    FolderList = host_.TaggedFolders(true);
+    // The batch may load the current asset from disc and put its result in the main outline.
+    if (!SettleMainEdits()) return;
+    if (TOutlineDocument* main = host_.MainOutline()) main->ClearUndo();
+    RunOnTaggedAssets(RemoveFileExt(ExtractFileName(file)), lines);
 }
 
 void RegisterRunnerCommands(TScriptCommands& commands) {

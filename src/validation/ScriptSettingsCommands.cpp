@@ -209,6 +209,10 @@ std::string Write(ScriptCall& c) {
         return {};
     }
     if (mode == "close") {
+        if (std::string refusal = c.unit.RefuseConfigOverwrite("Write", vars.WriteFile); !refusal.empty()) {
+            EndWriteFile(vars);
+            return refusal;
+        }
         const std::string content = ReplaceAll(vars.WriteBuffer, kBrokenBar, "\r\n");
         vars.WriteLines = SplitLines(content);
         const std::string& file = vars.WriteFile;

@@ -1,11 +1,16 @@
 // The engine's state, its context and its messages.
 #include "validation/ScriptUnit.h"
 
+#include <filesystem>
+
 #include "catalogue/OutlineDocument.h"
+#include "shell/Files.h"
 #include "shell/Macros.h"
+#include "shell/PathText.h"
 #include "shell/ProgramState.h"
 #include "shell/SettingsKeys.h"
 #include "shell/Strings.h"
+#include "shell/Text.h"
 #include "validation/ScriptHost.h"
 #include "validation/ScriptLabels.h"
 
@@ -28,18 +33,37 @@ void TScriptUnit::BindContext() {
     }
 }
 
+std::string TScriptUnit::RefuseConfigOverwrite(std::string_view command, std::string_view file) {
+    BindContext();
+    const std::string real = ResolvePathIgnoreCase(file);
+    const std::string target = NativePath(real.empty() ? file : real);
+    for (const TOutlineDocument* config : {context_, host_.MainOutline()}) {
+        if (!config || !config->Root() || config->ConfigFile().empty()) continue;
+        const std::string held = NativePath(config->ConfigFile());
+        std::error_code ec;
+        const bool same = std::filesystem::exists(FsPath(target), ec) && std::filesystem::exists(FsPath(held), ec)
+                              ? std::filesystem::equivalent(FsPath(target), FsPath(held), ec) && !ec
+                              : SameText(target, held);
+        if (same)
+            return std::string(command) + ": " + ShownPath(file) +
+                   " is the config the outline holds, and its next save would write over it: change its tags with "
+                   "-update";
+    }
+    return {};
+}
+
 void TScriptUnit::CancelChoice() {
     OptionIndex = -1;
     SelectionChecked.assign(SelectionItems.size(), false);
 }
 
-void TScriptUnit::LogMessage(int line, std::string_view text) {
+void TScriptUnit::LogMessage(int line, std::string_view text, bool expand) {
     std::string message(text);
     if (!message.empty() && message.front() == '.') {
         if (ReadSettingBool(state_.Settings(), keys::Silent)) return;
         message.erase(0, 1);
     }
-    message = ExpandMacros(state_, message);
+    if (expand) message = ExpandMacros(state_, message);
     if (message.empty()) return;
     if (line > 0) message = CallPath + "\\" + ZeroPad(std::to_string(line), 3) + ": " + message;
     if (scriptMode_)

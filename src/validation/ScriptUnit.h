@@ -69,6 +69,11 @@ public:
 
     // The config and folder the commands work on, bound before every line.
     void BindContext();
+    // A command about to write `file` over (-write, -copyfromasset): when that file is the config an
+    // outline holds (the run's own, or the main window's), the outline's next save would write its
+    // tree over what the command wrote, so it is refused with a message naming -update, the command
+    // that changes a config's tags. Empty when the file may be written.
+    std::string RefuseConfigOverwrite(std::string_view command, std::string_view file);
     TOutlineDocument* Context() const { return context_; }
     const std::string& AssetFolder() const { return assetFolder_; }
 
@@ -87,8 +92,10 @@ public:
     // replaced with is not looked at again). Each faulty variable is reported for the current line
     // and removed; the last such message is returned, empty when there was none.
     std::string ExpandVariables(std::string& parameter, TScriptVars& vars);
-    // Reports a command's message for a line (0: no line).
-    void LogMessage(int line, std::string_view text);
+    // Reports a command's message for a line (0: no line). Its macros are expanded unless `expand` is
+    // false: a message naming a file of the backups keeps the "¶" of that name, which the expansion
+    // would make a blank.
+    void LogMessage(int line, std::string_view text, bool expand = true);
 
     // --- the runner
     // Runs the lines as the script `name`; with `snapshot` an undo snapshot is taken first.

@@ -26,11 +26,13 @@
 #include "shell/CommandBus.h"
 #include "shell/Macros.h"
 #include "shell/PathText.h"
+#include "shell/Strings.h"
 #include "shell/Text.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Viewer.h"
 #include "media/ui/TextView.h"
+#include "validation/ScriptUnit.h"
 #include "validation/ui/QtScriptHost.h"
 #include "validation/ui/ScriptEngine.h"
 
@@ -401,6 +403,112 @@ TEST(Walkthrough, ABatchThatLeavesTheShownAssetOutDoesNotWriteIt) {
     for (int i : {0, 1}) EXPECT_TRUE(ContainsText(walk.Config(i), "batched")) << i;
     EXPECT_EQ(walk.Config(2), shown);
     EXPECT_EQ(walk.BackedUp().size(), 2u);
+}
+
+// Run Script on Tagged Assets asks for the script before anything else: a prompt the user cancels, or a
+// script that cannot be read, asks nothing about the pending edits and leaves the outline, its
+// modified mark and its undo as they were, whatever the answer would have been.
+TEST(Walkthrough, ABatchWithoutAScriptGivesUpNothing) {
+    for (bool cancelled : {true, false}) {
+        for (Answer answer : {Answer::No, Answer::Yes, Answer::Cancel}) {
+            PendingEdits walk(answer);
+            ASSERT_GE(walk.List().Count(), 3);
+            walk.Select(0);
+            walk.List().SetTagged(0, true);
+            walk.List().SetTagged(1, true);
+            const std::string chosen = cancelled ? std::string() : walk.bed.dir / "program/missing.kvm";
+            walk.bed.windows->Scripts().Host().AskFileHook = [&](const std::string&, const std::string&,
+                                                                 const std::string&) { return chosen; };
+            walk.EditOutline("Walkthrough");
+            const std::string tree = walk.Outline().ConfigFileText();
+            const test::TFolderSnapshot before = test::SnapshotFolder(walk.bed.AssetRoot());
+            const std::size_t asked = walk.bed.messages.texts.size();
+
+            walk.bed.Main().MenuItem("mTaggedScript")->trigger();
+            QApplication::processEvents();
+
+            const std::string what = std::string(cancelled ? "cancelled" : "unreadable") + " with answer " +
+                                     std::to_string(static_cast<int>(answer));
+            EXPECT_EQ(walk.bed.messages.texts.size(), asked) << what << ": " << walk.bed.messages.texts.back();
+            EXPECT_TRUE(walk.Outline().Modified()) << what;
+            EXPECT_EQ(walk.Outline().ConfigFileText(), tree) << what;
+            EXPECT_TRUE(walk.Outline().CanUndo()) << what;
+            EXPECT_EQ(test::Differences(before, test::SnapshotFolder(walk.bed.AssetRoot())), std::vector<std::string>())
+                << what;
+            EXPECT_TRUE(walk.BackedUp().empty()) << what;
+        }
+    }
+}
+
+// Replicate sends what the main window keeps: a tagged value the user declines to save goes to no
+// other asset (the outline shows the file again), a saved one goes to every tagged asset.
+TEST(Walkthrough, ReplicateSendsOnlyWhatTheMainWindowKeeps) {
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        PendingEdits walk(answer);
+        ASSERT_GE(walk.List().Count(), 3);
+        walk.Select(0);
+        walk.List().SetTagged(1, true);
+        walk.List().SetTagged(2, true);
+        ASSERT_EQ(walk.Outline().PushUndo(), "");
+        TOutlineNode* node = walk.Outline().SetTagByPath("description", "Unsaved value");
+        ASSERT_NE(node, nullptr);
+        walk.Outline().ToggleMark(node, tmTag, true);
+        ASSERT_TRUE(walk.Outline().Modified());
+        const std::size_t asked = walk.bed.messages.texts.size();
+
+        walk.bed.Main().MenuItem("mReplicate")->trigger();
+        QApplication::processEvents();
+
+        ASSERT_GT(walk.bed.messages.texts.size(), asked);
+        EXPECT_EQ(walk.bed.messages.texts[asked], SaveConfigurationQuestion(walk.Outline().ConfigFile()));
+        const bool kept = answer == Answer::Yes;
+        for (int i : {0, 1, 2}) EXPECT_EQ(ContainsText(walk.Config(i), "Unsaved value"), kept) << i;
+        EXPECT_EQ(walk.Outline().GetValueByPath("config.txt\\description") == "Unsaved value", kept);
+        EXPECT_FALSE(walk.Outline().Modified());
+    }
+}
+
+// A script's write over its own asset's config.txt, in a batch and in the main window followed by
+// -saveconfig: refused with a message naming -update, so that no run reports done what the save
+// after it undoes. The batch still does the rest of its work.
+TEST(Walkthrough, AScriptsWriteOverItsOwnConfigIsRefused) {
+    const std::string write = "-write|append|config.txt\r\n-write|line|author Written\r\n-write|close\r\n";
+    const std::string refusal = "is the config the outline holds, and its next save would write over it: change its "
+                                "tags with -update";
+    {
+        PendingEdits walk(Answer::Yes);
+        walk.Select(2);
+        walk.List().SetTagged(0, true);
+        walk.List().SetTagged(1, true);
+        const std::string script = walk.bed.dir / "program/write.kvm";
+        test::WriteBytes(script, write + "-update|description|batched\r\n");
+        walk.bed.windows->Scripts().Host().AskFileHook = [&](const std::string&, const std::string&, const std::string&) {
+            return script;
+        };
+        walk.bed.Main().MenuItem("mTaggedScript")->trigger();
+        QApplication::processEvents();
+        const std::vector<std::string>& report = walk.bed.windows->Scripts().Unit().OutputList;
+        for (int i : {0, 1}) {
+            EXPECT_TRUE(ContainsText(walk.Config(i), "batched")) << i;
+            EXPECT_FALSE(ContainsText(walk.Config(i), "Written")) << i;
+            const std::string folder = walk.List().Entry(i).folder;
+            const auto said = std::find_if(report.begin(), report.end(), [&](const std::string& line) {
+                return ContainsText(line, folder) && ContainsText(line, refusal);
+            });
+            EXPECT_NE(said, report.end()) << i;
+        }
+        for (const std::string& backup : walk.BackedUp()) EXPECT_FALSE(ContainsText(backup, "Written"));
+    }
+    {
+        PendingEdits walk(Answer::Yes);
+        walk.Select(0);
+        walk.bed.state.SendCommand(ccRunScript, ReplaceAll(write, "\r\n", "\"") + "-saveconfig");
+        QApplication::processEvents();
+        EXPECT_FALSE(ContainsText(walk.Config(0), "Written"));
+        for (const std::string& backup : walk.BackedUp()) EXPECT_FALSE(ContainsText(backup, "Written"));
+        EXPECT_TRUE(ContainsText(walk.bed.Main().Frame(TFrameId::Outline)->Alert()->Text(), refusal))
+            << walk.bed.Main().Frame(TFrameId::Outline)->Alert()->Text();
+    }
 }
 
 // config.txt saved from the text view while the outline holds its own edits: asked before anything is

@@ -7,6 +7,7 @@
 #include "catalogue/OutlineDocument.h"
 #include "ConfigTestSupport.h"
 #include "shell/Files.h"
+#include "shell/Strings.h"
 
 namespace kelvarn {
 namespace {
@@ -76,7 +77,11 @@ TEST(ConfigWriter, FixturesRoundTripStably) {
         TOutlineDocument doc(bed.state);
         ASSERT_EQ(doc.LoadConfig(folder), "") << folder;
         const std::string file = doc.ConfigFile();
-        ASSERT_EQ(doc.SaveConfig(folder + "\\config.txt", true), "") << folder;
+        // A fixture with comment lines is saved without them, after a backup; the save says so.
+        const std::string saved = doc.SaveConfig(folder + "\\config.txt", true);
+        ASSERT_FALSE(IsSaveFailure(saved)) << saved;
+        const bool comments = ContainsStr(test::ReadBytes(entry.path().string() + "/config.txt"), "\n;");
+        EXPECT_EQ(ContainsStr(saved, "comment line"), comments) << folder;
         const std::string first = test::ReadBytes(file);
         const std::vector<std::string> rows = test::Rows(doc.Root());
         ASSERT_EQ(doc.SaveConfig(folder + "\\config.txt", true), "") << folder;
@@ -162,6 +167,71 @@ TEST(ConfigWriter, SaveClearsUndoAndTellsTheMainWindow) {
     }
     EXPECT_FALSE(FileExists(folder + "/config.txt"));
     EXPECT_EQ(test::ReadBytes(folder + "/CONFIG.TXT"), "kind" + Pad(38) + "x\r\nn" + Pad(41) + "\"1\"\r\n");
+}
+
+// Comment lines are not written. A save that would drop some the file holds keeps the file as it was
+// in the backups first and says once how many lines went and where that backup is; a file without
+// any is saved as before, with no backup.
+TEST(ConfigWriter, CommentLinesTheFileHoldsAreKeptInABackup) {
+    ConfigTestBed bed;
+    const std::string original = "; made by hand\r\nkind x\r\n;author \"Old\"\r\n;box {\r\n  a 1\r\n}\r\nname \"n\"\r\n";
+    const std::string folder = bed.Asset("a", original);
+    TOutlineDocument doc(bed.state);
+    ASSERT_EQ(doc.LoadConfig(folder), "");
+    const std::string file = folder + "/config.txt";
+    const std::string said = doc.SaveConfig(file, false);
+
+    std::vector<std::string> backups;
+    FindFiles(bed.dir / "program/backup/*", "*config.txt", backups, false);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(test::ReadBytes(backups[0]), original);
+    // The commented container goes with what it holds and its closing brace: five lines.
+    EXPECT_EQ(said, "." + file + " was saved without its 5 comment lines (lines beginning with \";\" are not written): "
+                    "the file as it was is kept in " + backups[0]);
+    EXPECT_EQ(test::ReadBytes(file), "kind" + Pad(38) + "x\r\nname" + Pad(38) + "\"n\"\r\n");
+    EXPECT_FALSE(doc.Modified());
+
+    // Nothing left to drop: no second backup, nothing to say.
+    EXPECT_EQ(doc.SaveConfig(file, false), "");
+    backups.clear();
+    FindFiles(bed.dir / "program/backup/*", "*config.txt", backups, false);
+    EXPECT_EQ(backups.size(), 1u);
+
+    // One line: the count says so.
+    test::WriteBytes(file, "kind x\r\n;gone 1\r\n");
+    ASSERT_EQ(doc.LoadConfig(folder), "");
+    EXPECT_TRUE(ContainsStr(doc.SaveConfig(file, false), " without its 1 comment line ("));
+
+    // A file in UTF-16 is read as the text it holds.
+    const std::string wide = "\xFF\xFE" + Utf8ToUtf16("kind x\r\n; a note\r\n", false);
+    test::WriteBytes(file, wide);
+    ASSERT_EQ(doc.LoadConfig(folder), "");
+    EXPECT_TRUE(ContainsStr(doc.SaveConfig(file, false), " without its 1 comment line ("));
+    backups.clear();
+    FindFiles(bed.dir / "program/backup/*", "*config.txt", backups, false);
+    bool kept = false;
+    for (const std::string& b : backups) kept |= test::ReadBytes(b) == wide;
+    EXPECT_TRUE(kept);
+}
+
+// Without its backup the comment lines are not given up: the save is refused and nothing changes.
+TEST(ConfigWriter, NoBackupNoSaveOfCommentLines) {
+    ConfigTestBed bed;
+    const std::string original = "kind x\n; keep me\n";
+    const std::string folder = bed.Asset("a", original);
+    TOutlineDocument doc(bed.state);
+    ASSERT_EQ(doc.LoadConfig(folder), "");
+    doc.PushUndo();
+    doc.SetTagByPath("\\username", "After");
+    const std::string backups = bed.dir / "program/backup";
+    SetWriteFaultHook([&](const std::string& path) { return StartsWith(path, backups) ? std::size_t{0} : std::string::npos; });
+    const std::string error = doc.SaveConfig(folder + "/config.txt", false);
+    SetWriteFaultHook(nullptr);
+    EXPECT_TRUE(IsSaveFailure(error)) << error;
+    EXPECT_TRUE(ContainsStr(error, "comment lines")) << error;
+    EXPECT_EQ(test::ReadBytes(folder + "/config.txt"), original);
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_TRUE(doc.CanUndo());
 }
 
 TEST(ConfigWriter, FailedSaveLosesNothing) {

@@ -220,15 +220,17 @@ TEST(ScriptBatch, ScriptOnTaggedAssets) {
     bed.WriteScript("Tidy Up", "-info|tidy");
     bed.host.answers = {bed.Scripts() + "/Tidy Up.kvm"};
     bed.unit->RunScriptOnTaggedAssets();
-    EXPECT_EQ(bed.host.log[0], "tagged 1");
+    // The script is asked for first; the tagged folders are taken once it is read.
+    EXPECT_EQ(bed.host.log[0], "ask Select Script File (Kelvarn scripts (*.kvm)|*.kvm) -> <tmp>/program/scripts/Tidy Up.kvm");
+    EXPECT_EQ(bed.host.log[1], "tagged 1");
     EXPECT_FALSE(bed.main->CanUndo());
     EXPECT_TRUE(ContainsStr(bed.Report(), "Tidy Up: 3 of 3 assets processed"));
     EXPECT_EQ(bed.unit->OutputList[1], "\tTidy Up\\001: tidy");
 }
 
-// The current asset is tagged and its outline holds an unsaved edit with an undo snapshot: the batch
-// asks first, as selecting another asset would. Cancel starts nothing; Save puts the edit on disc
-// before the batch loads the asset; Discard drops it.
+// The current asset is tagged and its outline holds an unsaved edit with an undo snapshot: once the
+// script is chosen, the batch asks, as selecting another asset would. Cancel starts nothing; Save puts
+// the edit on disc before the batch loads the asset; Discard drops it.
 TEST(ScriptBatch, PendingEditsOfTheMainConfigAreSettledBeforeABatch) {
     for (Answer answer : {Answer::Cancel, Answer::Yes, Answer::No}) {
         BatchBed bed;
@@ -246,7 +248,7 @@ TEST(ScriptBatch, PendingEditsOfTheMainConfigAreSettledBeforeABatch) {
         EXPECT_EQ(bed.messages.messages[0], "Save Configuration: " + bed.main->ConfigFile() + "?");
         const std::string current = bed.Config(1);
         if (answer == Answer::Cancel) {
-            for (const std::string& line : bed.host.log) EXPECT_FALSE(StartsWith(line, "ask")) << line;
+            for (const std::string& line : bed.host.log) EXPECT_NE(line, "batch on");
             EXPECT_TRUE(bed.main->Modified());
             EXPECT_NE(bed.main->FindNodeByPath("author"), nullptr);
             EXPECT_TRUE(bed.main->CanUndo());
@@ -269,6 +271,35 @@ TEST(ScriptBatch, PendingEditsOfTheMainConfigAreSettledBeforeABatch) {
     }
 }
 
+// A batch that never runs costs nothing: when the script prompt is cancelled, or the script chosen
+// cannot be read, the main window's edits are not asked about, and they, their modified mark and
+// their undo stay as they were, whatever the answer to a question would have been.
+TEST(ScriptBatch, NoScriptNoQuestionAndNothingGivenUp) {
+    for (const char* prompt : {"", "missing"}) {
+        for (Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+            BatchBed bed;
+            const std::string chosen = *prompt ? bed.Scripts() + "/Missing.kvm" : std::string();
+            bed.host.answers = {chosen};
+            ASSERT_EQ(bed.main->PushUndo(), "");
+            ASSERT_NE(bed.main->SetTagByPath("author", "Me"), nullptr);
+            const std::string tree = bed.main->ConfigFileText();
+            std::vector<std::string> before;
+            for (int i = 0; i < 3; ++i) before.push_back(bed.Config(i));
+            bed.messages.answers = {answer};
+            bed.unit->RunScriptOnTaggedAssets();
+            const std::string what = std::string(*prompt ? "unreadable script, " : "cancelled prompt, ") +
+                                     std::to_string(static_cast<int>(answer));
+            EXPECT_TRUE(bed.messages.messages.empty()) << what << ": " << bed.messages.messages.front();
+            EXPECT_TRUE(bed.main->Modified()) << what;
+            EXPECT_EQ(bed.main->ConfigFileText(), tree) << what;
+            EXPECT_TRUE(bed.main->CanUndo()) << what;
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(bed.Config(i), before[static_cast<std::size_t>(i)]) << what;
+            for (const std::string& line : bed.host.log) EXPECT_NE(line, "batch on") << what;
+            EXPECT_EQ(bed.Backups(), 0) << what;
+        }
+    }
+}
+
 TEST(ScriptBatch, ReplicateSettlesPendingEditsToo) {
     BatchBed bed;
     bed.main->SetNodeFlags(bed.main->FindNodeByPath("kind"), nfTagged, 0);
@@ -280,6 +311,69 @@ TEST(ScriptBatch, ReplicateSettlesPendingEditsToo) {
     for (const std::string& line : bed.host.log) EXPECT_NE(line, "batch on");
     EXPECT_EQ(bed.Config(0), before);
     EXPECT_TRUE(bed.main->Modified());
+}
+
+// Replicate's lines come from the tree the question leaves: a tagged value the user gives up (and the
+// marks that went with the reload) reach no other asset; a saved one reaches every one.
+TEST(ScriptBatch, ReplicateSendsWhatTheMainWindowKeeps) {
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        BatchBed bed;
+        WriteSettingBool(bed.state.Settings(), keys::Preview, false);
+        TOutlineDocument& main = *bed.main;
+        main.SetNodeFlags(main.SetTagByPath("description", "Unsaved"), nfTagged, 0);
+        ASSERT_TRUE(main.Modified());
+        bed.messages.answers = {answer};
+        bed.unit->ReplicateToTaggedAssets();
+        ASSERT_EQ(bed.messages.messages, (Lines{"Save Configuration: " + main.ConfigFile() + "?"}));
+        const bool kept = answer == Answer::Yes;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ContainsStr(bed.Config(i), "Unsaved"), kept) << i;
+        EXPECT_EQ(main.GetValueByPath("description") == "Unsaved", kept);
+        EXPECT_FALSE(main.Modified());
+        if (!kept) {
+            for (const std::string& line : bed.host.log) EXPECT_NE(line, "batch on");
+        }
+    }
+}
+
+// A batch's -write to its asset's own config would be undone by the batch's save, while the asset
+// is reported processed and the lines sit only in the backup: it is refused, and the report says so.
+TEST(ScriptBatch, AWriteToTheBatchAssetsConfigIsRefusedAndReported) {
+    BatchBed bed;
+    WriteSettingBool(bed.state.Settings(), keys::Preview, false);
+    bed.RunBatch("-write|append|config.txt\n-write|line|author \"Script\"\n-write|close\n-update|description|batched");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ContainsStr(bed.Config(i), "batched")) << i;
+        EXPECT_FALSE(ContainsStr(bed.Config(i), "Script")) << i;
+    }
+    std::vector<std::string> backups;
+    FindFiles(bed.Backup() + "/*", "*config.txt*", backups, false);
+    for (const std::string& b : backups) EXPECT_FALSE(ContainsStr(ReadBytes(b), "Script")) << b;
+    ASSERT_EQ(bed.unit->OutputList.size(), 7u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bed.unit->OutputList[static_cast<std::size_t>(1 + 2 * i)],
+                  "\tFix\\003: Write: " + bed.assets[static_cast<std::size_t>(i)] +
+                      "/config.txt is the config the outline holds, and its next save would write over it: change "
+                      "its tags with -update");
+}
+
+// An asset whose config holds comment lines is saved without them: its report says how many went and
+// names the backup holding the file as it was, and the asset counts as processed.
+TEST(ScriptBatch, TheReportTellsOfCommentLinesASaveLeftOut) {
+    BatchBed bed;
+    WriteSettingBool(bed.state.Settings(), keys::Preview, false);
+    const std::string commented = std::string(kAssetConfig) + ";kept 1\r\n;kept 2\r\n";
+    WriteBytes(bed.assets[0] + "/config.txt", commented);
+    bed.RunBatch("-update|description|batched");
+    EXPECT_FALSE(ContainsStr(bed.Config(0), "kept"));
+    const Lines& report = bed.unit->OutputList;
+    ASSERT_EQ(report.size(), 5u);
+    const std::string kept = "the file as it was is kept in ";
+    EXPECT_TRUE(StartsWith(report[1], "\t" + bed.assets[0] + "/config.txt was saved without its 2 comment lines"))
+        << report[1];
+    ASSERT_NE(report[1].find(kept), std::string::npos) << report[1];
+    EXPECT_EQ(ReadBytes(report[1].substr(report[1].find(kept) + kept.size())), commented);
+    EXPECT_EQ(report[2], "* Processed: " + bed.assets[0]);
+    EXPECT_TRUE(ContainsStr(bed.Report(), "Fix: 3 of 3 assets processed"));
 }
 
 // The main window shows an asset the batch leaves out: its config is written only when its deletion

@@ -9,6 +9,7 @@
 #include "catalogue/OutlineHooks.h"
 #include "shell/Files.h"
 #include "shell/MemIni.h"
+#include "shell/SettingsKeys.h"
 #include "shell/Strings.h"
 
 namespace kelvarn::test {
@@ -205,6 +206,23 @@ TEST(ScriptSaveConfig, FailureIsReported) {
     WriteBytes(e.asset, "a file where the folder was");
     const Lines said = e.Run("-update|kind|x\n-saveconfig");
     ASSERT_EQ(said.size(), 1u);
+}
+
+// The comment lines a save leaves out are told of once, with the backup that holds them named as it
+// is on disc, even in a silent run.
+TEST(ScriptSaveConfig, DroppedCommentLinesAreToldOfWithTheirBackup) {
+    EditBed e("kind \"scenery\"\n; a note of the author's\n");
+    WriteSettingBool(e.bed.state.Settings(), keys::Silent, true);
+    const Lines said = e.Run("-saveconfig");
+    std::vector<std::string> backups;
+    FindFiles(e.bed.Backup() + "/*", "*config.txt", backups, false);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(ReadBytes(backups[0]), "kind \"scenery\"\n; a note of the author's\n");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "<tmp>/asset/config.txt was saved without its 1 comment line (lines beginning with \";\" are not "
+                       "written): the file as it was is kept in " +
+                           ReplaceAll(backups[0], e.bed.dir.Path(), "<tmp>"));
+    EXPECT_FALSE(ContainsStr(ReadBytes(e.asset + "/config.txt"), "note"));
 }
 
 TEST(ScriptSaveConfig, NothingWithoutAnAsset) {

@@ -194,7 +194,11 @@ std::string GreyTga(int width, int height) {
 
 TEST(ScriptImages, MakeTga) {
     FileBed bed;
-    EXPECT_EQ(bed.Said("-maketga|Red\n-maketga|wood\n-maketga|blue.tga"), Lines{});
+    // A name that is no stock texture makes nothing, and says which names are.
+    const std::string stock = " is no stock texture; the stock textures are blank.tga, black.tga, white.tga, red.tga, "
+                              "green.tga, blue.tga, yellow.tga";
+    EXPECT_EQ(bed.Said("-maketga|Red\n-maketga|wood\n-maketga|blue.tga\n-maketga|sub/Wood.TGA\n-maketga"),
+              (Lines{"MakeTga: wood.tga" + stock, "MakeTga: Wood.TGA" + stock, "MakeTga: .tga" + stock}));
     EXPECT_TRUE(FileExists(bed.File("red.tga")));
     EXPECT_TRUE(FileExists(bed.File("blue.tga")));
     EXPECT_FALSE(FileExists(bed.File("wood.tga")));

@@ -16,6 +16,7 @@ namespace kelvarn::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 const std::string kBar = "\xC2\xA6";  // the tool line's field separator
 
@@ -271,6 +272,52 @@ TEST(ScriptWrite, ReplacedFileIsBackedUpAndAFailedSaveSaysSo) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "Write: Unable to write <tmp>/asset/fail.txt: the disk refused the data");
     EXPECT_FALSE(FileExists(bed.File("fail.txt")));
+}
+
+// What a script writes over the config an outline holds, the outline's next save writes over again
+// (while a batch reports the asset processed): every command that writes a file over another refuses
+// that one, names -update, and leaves it alone. The other files are written as ever.
+TEST(ScriptWrite, TheConfigAnOutlineHoldsIsLeftToItsOutline) {
+    WriteBed bed;
+    const std::string config = bed.File("config.txt");
+    const std::string other = bed.Asset("other", "kind \"scenery\"\nauthor \"Script\"\n");
+    WriteBytes(other + "/notes.txt", "notes");
+    const std::string link = bed.dir / "link.txt";
+    fs::create_symlink(config, link);
+    const std::string refusal = " is the config the outline holds, and its next save would write over it: "
+                                "change its tags with -update";
+    const struct {
+        const char* what;
+        std::string script;
+        std::string said;
+    } doors[] = {
+        {"append", "-write|append|config.txt\n-write|line|author \"Script\"\n-write|close",
+         "Write: <tmp>/asset/config.txt" + refusal},
+        {"append, then saved", "-write|append|config.txt\n-write|line|author \"Script\"\n-write|close\n-saveconfig",
+         "Write: <tmp>/asset/config.txt" + refusal},
+        {"open in another case", "-write|open|CONFIG.TXT\n-write|line|author \"Script\"\n-write|close",
+         "Write: <tmp>/asset/CONFIG.TXT" + refusal},
+        {"open by its full name", "-write|open|" + config + "\n-write|line|author \"Script\"\n-write|close",
+         "Write: <tmp>/asset/config.txt" + refusal},
+        {"open through a link", "-write|open|" + link + "\n-write|line|author \"Script\"\n-write|close",
+         "Write: <tmp>/link.txt" + refusal},
+        {"copied from another asset", "-copyfromasset|*.txt",
+         "CopyFromAsset: <tmp>/asset/config.txt" + refusal},
+    };
+    for (const auto& door : doors) {
+        bed.unit->AssetFoundFolder = other;
+        const Lines said = bed.Said(door.script);
+        EXPECT_EQ(said, Lines{door.said}) << door.what;
+        EXPECT_FALSE(ContainsStr(ReadBytes(config), "Script")) << door.what;
+        EXPECT_EQ(bed.main->GetValueByPath("config.txt\\author"), "") << door.what;
+        std::vector<std::string> backups;
+        FindFiles(bed.Backup() + "/*", "*config.txt", backups, false);
+        for (const std::string& b : backups) EXPECT_FALSE(ContainsStr(ReadBytes(b), "Script")) << door.what;
+    }
+    // What is no outline's config is written.
+    EXPECT_EQ(ReadBytes(bed.File("notes.txt")), "notes");
+    EXPECT_EQ(bed.Said("-write|open|readme.txt\n-write|line|a\n-write|close"), Lines{});
+    EXPECT_EQ(ReadBytes(bed.File("readme.txt")), "a\r\n");
 }
 
 TEST(ScriptWrite, NoAssetFolderWritesNothing) {

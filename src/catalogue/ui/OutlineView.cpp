@@ -426,12 +426,15 @@ bool TOutlineView::SaveConfig(const std::string& fileName, bool reload, bool noP
         }
     }
     if (target.empty()) return false;
-    if (std::string error = document_.SaveConfig(target, false); !error.empty()) {
-        state_.Messages->ShowMessage(error, "", MessageKind::Error);
+    const std::string saved = document_.SaveConfig(target, false);
+    if (IsSaveFailure(saved)) {
+        state_.Messages->ShowMessage(saved, "", MessageKind::Error);
         state_.SendCommand(ocContextMenu, "");
         return false;
     }
     if (reload) LoadConfig(ExtractFileDir(target));
+    // A box rather than the strip: the strip closes at the reload, or when another asset is shown.
+    if (!saved.empty()) state_.Messages->ShowMessage(saved.substr(1), "", MessageKind::Information);
     return true;
 }
 
