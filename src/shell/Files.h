@@ -40,6 +40,9 @@ std::string WriteFileAtomic(std::string_view path, std::string_view bytes);
 // The same for a new file: an existing target is never replaced (the write then fails, the target as
 // it was).
 std::string WriteFileNoReplace(std::string_view path, std::string_view bytes);
+// The same, the new file taking the permission bits of the file `modeOf` (kept private until then): a
+// backup of a version that exists only in a pane is as private as the file it stands for.
+std::string WriteFileNoReplaceLike(std::string_view path, std::string_view bytes, std::string_view modeOf);
 // A working file that only this session reads back (undo snapshots, which the start-up purge deletes
 // anyway): written straight, not flushed to the disk; a failed write removes it.
 std::string WriteScratchFile(std::string_view path, std::string_view bytes);
@@ -76,6 +79,17 @@ enum class FolderLinks {
 // Copies a folder with everything in it; the target must not exist yet, and nothing is written
 // outside it. An entry that cannot be copied is an error.
 std::string CopyFolder(std::string_view source, std::string_view target, FolderLinks links);
+
+// Whether the copy every backup and restore makes may replace a file at its target.
+enum class CopyTarget { New, Replace };
+// The copy every backup and restore makes, of a file or of a folder with all it holds: what it copies
+// comes back as it stood, each file and folder with its permission bits and modification time (a
+// read-only file stays read-only, a private one private, and each keeps its date), links as links. A
+// folder is copied to a new name only; a file's target is replaced only with CopyTarget::Replace (a
+// restore), in one step and through a link, as StreamCopyFile does. A copy is private while it is
+// written, and a folder takes its mode last, so that a read-only folder is copied whole. Where the file
+// system keeps no modes or times (FAT), the copy is made without them.
+std::string CopyAsItStands(std::string_view source, std::string_view target, CopyTarget mode = CopyTarget::New);
 
 // Renames only when the target does not exist.
 std::string RenameNoReplace(std::string_view from, std::string_view to);
