@@ -715,6 +715,27 @@ std::string FindFileIgnoreCase(std::string_view folder, std::string_view name) {
     return {};
 }
 
+std::string CaseTwin(std::string_view path, std::string_view renamed) {
+    const fs::path p = FsPath(path);
+    const std::string name = PathString(p.filename());
+    if (name.empty()) return {};
+    const fs::path self = renamed.empty() ? fs::path() : FsPath(renamed);
+    for (const auto& e : ReadFolder(p.parent_path().empty() ? fs::path(".") : p.parent_path())) {
+        const std::string entry = PathString(e.path().filename());
+        if (entry == name || !SameText(entry, name)) continue;
+        if (!self.empty() && self.parent_path() == p.parent_path() && PathString(self.filename()) == entry) continue;
+        return PathString(e.path());
+    }
+    return {};
+}
+
+std::string RefuseCaseTwin(std::string_view path, std::string_view renamed) {
+    const std::string twin = CaseTwin(path, renamed);
+    if (twin.empty()) return {};
+    return "Cannot name a file " + ExtractFileName(NativePath(path)) + ": " + ExtractFileName(twin) + " is already in " +
+           ShownPath(ExtractFileDir(twin)) + ", and names that differ only in case are one file on Windows";
+}
+
 std::string ResolvePathIgnoreCase(std::string_view path) {
     const fs::path p = FsPath(path);
     std::error_code ec;

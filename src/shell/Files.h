@@ -105,6 +105,16 @@ bool IsFolderWritable(std::string_view folder);
 // The entry of `folder` called `name`, found ignoring case when the exact name is missing (assets are
 // made on Windows). Returns the full path, or empty when there is none.
 std::string FindFileIgnoreCase(std::string_view folder, std::string_view name);
+// The entry of the folder of `path` whose name is the name of `path` in another case (c.tga for C.TGA),
+// as a full path; empty when there is none. An entry of exactly that name is no such entry, nor is
+// `renamed`, a file being given another case of its own name.
+std::string CaseTwin(std::string_view path, std::string_view renamed = {});
+// Whether a file may be made, or renamed, under the name of `path`: the refusal when its folder holds
+// a file whose name differs only in case, empty when it may. Assets are made on Windows, where the two
+// would be one file, and the program finds an asset's files ignoring case. The one rule of every door
+// that names a new file (rename, paste, drop, save as).
+std::string RefuseCaseTwin(std::string_view path, std::string_view renamed = {});
+
 // The existing path that `path` names, each component matched ignoring case; empty when none.
 std::string ResolvePathIgnoreCase(std::string_view path);
 // The regular file that `path` names, found ignoring case as assets name their files; empty when
