@@ -284,7 +284,7 @@ void TTextView::SaveAs() {
         return;
     }
     if (std::string error = SaveFile(path); !error.empty())
-        state_.Messages->ShowMessage("Unable to save the file as: " + path + "\n" + error, "", MessageKind::Error);
+        state_.Messages->ShowMessage("Unable to save the file as: " + ShownPath(path) + "\n" + error, "", MessageKind::Error);
 }
 
 void TTextView::SetReadOnly(bool readOnly) {
