@@ -464,8 +464,11 @@ std::string RepairAudioFile(const std::string& path, const RepairProgress& progr
     const bool fellShort = expected >= 0 && read < expected - check.slack;
     std::string why = check.damage;
     if (fellShort) {
-        const std::string lost = Seconds(expected - read, inRate) + " of its " + Seconds(expected, inRate) + " seconds do not decode";
-        why = why.empty() ? "its sound data is damaged, and " + lost : why + ", and " + lost;
+        // Without damage to name, the decoder stopped early on its own (an MPEG stream without its
+        // encoder's record, whose length it guessed): what it gave is all that is certain.
+        why = why.empty() ? "only " + Seconds(read, inRate) + " of its " + Seconds(expected, inRate) + " seconds decode"
+                          : why + ", and " + Seconds(expected - read, inRate) + " of its " + Seconds(expected, inRate) +
+                                " seconds do not decode";
     } else if (decoderFailed && why.empty()) {
         why = "its sound data is damaged after " + Seconds(read, inRate) + " seconds, and what follows does not decode";
     }

@@ -104,14 +104,36 @@ std::size_t SkipId3v2(std::string_view b) {
     return at;
 }
 
-// Where the stream ends: before the tags that may follow it (ID3v1, APEv2).
+// Where the stream ends: before the tags that may follow it (ID3v1, APEv2, Lyrics3).
 std::size_t StreamEnd(std::string_view b, std::size_t start) {
+    constexpr std::string_view kLyricsBegin = "LYRICSBEGIN";
     std::size_t end = b.size();
     for (bool again = true; again;) {
         again = false;
         if (end - start >= 128 && b.substr(end - 128, 3) == "TAG") {
             end -= 128;
             again = true;
+        }
+        // Lyrics3: version 2 gives its size in six digits before its end mark, version 1 none (at
+        // most 5100 bytes of lyrics).
+        if (end - start >= 15 + kLyricsBegin.size() && b.substr(end - 9, 9) == "LYRICS200") {
+            std::size_t size = 0;
+            bool digits = true;
+            for (std::size_t i = end - 15; i < end - 9; ++i) {
+                digits = digits && b[i] >= '0' && b[i] <= '9';
+                size = size * 10 + static_cast<std::size_t>(b[i] - '0');
+            }
+            if (digits && size + 15 <= end - start && b.substr(end - 15 - size, kLyricsBegin.size()) == kLyricsBegin) {
+                end -= size + 15;
+                again = true;
+            }
+        } else if (end - start >= 9 + kLyricsBegin.size() && b.substr(end - 9, 9) == "LYRICSEND") {
+            const std::size_t from = end - start > 5100 + 9 + kLyricsBegin.size() ? end - 5100 - 9 - kLyricsBegin.size() : start;
+            const std::size_t begin = b.substr(0, end - 9).find(kLyricsBegin, from);
+            if (begin != std::string_view::npos) {
+                end = begin;
+                again = true;
+            }
         }
         if (end - start >= 32 && b.substr(end - 32, 8) == "APETAGEX") {
             const std::uint64_t size = Le32(b, end - 32 + 12);  // the items and this footer

@@ -139,6 +139,42 @@ TEST(AudioDamage, EveryRepairOfADamagedSoundRefusesWithTheReasonAndKeepsTheSourc
     }
 }
 
+// Tags around an MPEG stream are no damage: ID3v2 before it; APEv2, Lyrics3 and ID3v1 after it.
+TEST(AudioDamage, TagsAroundAnMpegStreamAreNoDamage) {
+    TempDir dir;
+    const std::string mp3 = MakeSound(dir / "t.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, 1.0);
+    ASSERT_GT(mp3.size(), 1000u);
+    const std::string id3v2 = std::string("ID3\x03\x00\x00\x00\x00\x00\x0A", 10) + std::string(10, '\0');
+    std::string ape = "APETAGEX" + std::string{'\xD0', '\x07', 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} + std::string(8, '\0');
+    const std::string lyrics = "LYRICSBEGININDyy" + std::string("000016") + "LYRICS200";
+    const std::string id3v1 = "TAG" + std::string(125, ' ');
+    const std::string tagged = id3v2 + mp3 + ape + lyrics + id3v1;
+    EXPECT_EQ(CheckAudioStream(tagged, TSoundKind::Mpeg).damage, "");
+    EXPECT_EQ(CheckAudioStream(tagged, TSoundKind::Mpeg).frames, CheckAudioStream(mp3, TSoundKind::Mpeg).frames);
+    EXPECT_FALSE(CheckAudioStream(tagged, TSoundKind::Mpeg).cut);
+    // Junk where a tag would be is no tag.
+    EXPECT_NE(CheckAudioStream(mp3 + "LYRICS200", TSoundKind::Mpeg).damage, "");
+}
+
+// A VBR stream without its encoder's record: libsndfile guesses its length from its first frame and
+// stops there. Repaired, the file would lose most of its sound; the repair says so and keeps it.
+TEST(AudioDamage, AnMpegStreamThatDecodesShortOfItsFramesIsKept) {
+    TempDir dir;
+    const std::string mp3 = MakeSound(dir / "t.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 5.0);
+    const std::vector<std::size_t> frames = FrameStarts(mp3);
+    ASSERT_GT(frames.size(), 2u);
+    const std::string bare = mp3.substr(frames[1]);  // without the record the first frame held
+    WriteBytes(dir / "bare.mp3", bare);
+    const std::string message = RepairAudioFile(dir / "bare.mp3");
+    EXPECT_EQ(message.rfind("Cannot repair " + ShownPath(dir / "bare.mp3") + ": only ", 0), 0u) << message;
+    char whole[64];  // every frame it holds, none of them the encoder's record
+    std::snprintf(whole, sizeof whole, " of its %.2f seconds decode. The file is kept as it is.",
+                  static_cast<double>((frames.size() - 1) * 1152) / 44100);
+    EXPECT_NE(message.find(whole), std::string::npos) << message;
+    EXPECT_TRUE(ReadBytes(dir / "bare.mp3") == bare);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bare.wav"));
+}
+
 // A file cut short holds less than its stream once did; what it holds is no damage. The repair keeps
 // every frame there is, says how many seconds that is, and (through every door) a backup of the source
 // exists.
