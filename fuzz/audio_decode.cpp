@@ -1,5 +1,6 @@
-// The sound readers on any bytes: the first byte picks the extension, the rest is the file. Probe,
-// information, a full decode and a repair into a scratch folder must fail cleanly or succeed.
+// The sound readers on any bytes: the first byte picks the extension, the rest is the file. The walks
+// of each kind's structure, probe, information, a full decode and a repair into a scratch folder must
+// fail cleanly or succeed.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "FuzzFolder.h"
 #include "media/AudioFile.h"
+#include "media/AudioStream.h"
 #include "shell/Files.h"
 
 // libsndfile 1.2.0 leaks the Vorbis header state of an Ogg file whose headers it rejects: not ours.
@@ -22,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(folder);
     const std::string path = (folder / (std::string("in") + extensions[data[0] % 4])).string();
     if (!WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1)).empty()) std::abort();
+
+    // The structure checks walk any bytes as each kind, whatever the decoder would make of them.
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (TSoundKind kind : {TSoundKind::Wave, TSoundKind::Ogg, TSoundKind::Mpeg}) {
+        const TStreamCheck check = CheckAudioStream(bytes, kind);
+        if (check.frames < -1 || check.slack < 0) std::abort();
+    }
+    if (const auto fix = WaveDataFix(bytes); fix && fix->sizeAt + 4 > bytes.size()) std::abort();
 
     const AudioInfo info = ProbeAudio(path);
     const std::string text = ShowAudioInfo(path);

@@ -81,7 +81,7 @@ std::string FreeNameBeside(const std::string& path) {
     const std::string tail = dot == std::string::npos ? std::string() : name.substr(dot);
     for (int n = 2;; ++n) {
         const std::string candidate = JoinPath(folder, stem + " (" + std::to_string(n) + ")" + tail, '/');
-        if (!EntryExists(candidate)) return candidate;
+        if (!EntryExists(candidate) && RefuseCaseTwin(candidate).empty()) return candidate;
     }
 }
 
@@ -91,8 +91,9 @@ std::string PasteFilesInto(const std::string& folder, const std::vector<std::str
         if (!FileExists(file)) continue;  // folders and vanished files are not pasted
         std::string target = JoinPath(folder, ExtractFileName(NativePath(file)), '/');
         // A paste makes a new file and replaces nothing: a link in the asset folder, even one that
-        // names nothing, keeps its name, and nothing is written through it.
-        if (EntryExists(target)) target = FreeNameBeside(target);
+        // names nothing, keeps its name, and nothing is written through it. A name taken in another
+        // case is taken as well (C.TGA beside c.tga would be one file on Windows).
+        if (EntryExists(target) || !RefuseCaseTwin(target).empty()) target = FreeNameBeside(target);
         if (std::string error = CopyFileNoReplace(file, target); !error.empty()) failures += (failures.empty() ? "" : "\n") + error;
     }
     return failures;
@@ -389,7 +390,12 @@ void TFileList::RenameFile(IEditorDialogs& dialogs) {
         state_.Messages->ShowMessage(refused, "Rename File", MessageKind::Warning);
         return;
     }
-    if (std::string error = RenameNoReplace(file, JoinPath(ExtractFileDir(file), *typed, '/')); !error.empty()) {
+    const std::string target = JoinPath(ExtractFileDir(file), *typed, '/');
+    if (std::string refused = RefuseCaseTwin(target, file); !refused.empty()) {
+        state_.Messages->ShowMessage(refused, "Rename File", MessageKind::Warning);
+        return;
+    }
+    if (std::string error = RenameNoReplace(file, target); !error.empty()) {
         state_.Messages->ShowMessage(error, "Rename File", MessageKind::Error);
         return;
     }

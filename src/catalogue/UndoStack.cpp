@@ -165,7 +165,7 @@ std::string TUndoStack::Pop(std::unique_ptr<TOutlineNode>& tree, bool& restored)
     std::unique_ptr<TOutlineNode> read;
     if (error.empty()) {
         read = ReadUndoSnapshot(buffer_, error);
-        if (!error.empty()) error = "Undo snapshot damaged: " + file + " (" + error + ")";
+        if (!error.empty()) error = "Undo snapshot damaged: " + ShownPath(file) + " (" + error + ")";
     } else {
         error = "Undo snapshot unreadable: " + error;
     }

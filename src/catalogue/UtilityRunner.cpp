@@ -415,6 +415,9 @@ bool TUtilityRunner::Run(const std::vector<std::string>& arguments, std::string_
     switches.defaultProgramFallback = false;
     switches.timeLimitSeconds = TimeLimitSeconds;
     switches.cancelFails = true;
+    // Said in the user's terms: which program, from where the settings put it.
+    switches.notStarted = "The simulator's utility could not be started from " + ShownPath(arguments.front()) +
+                          (Trim(state_.Paths.Trainz).empty() ? " (no simulator folder is set: Trainz, section Paths)" : "");
     output.clear();
     return RunArguments(state_, "", arguments, shown, &output, 1, 0, switches);
 }

@@ -8,7 +8,11 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
+#include "media/AudioStream.h"
+#include "shell/Backups.h"
 #include "shell/Files.h"
 #include "shell/PathText.h"
 #include "shell/Text.h"
@@ -27,62 +31,8 @@ std::string LastStreamError(SNDFILE* file) {
     return StreamErrorText(sf_error(file), sf_strerror(file));
 }
 
-struct SndFile {
-    SNDFILE* file = nullptr;
-    SF_INFO info{};
-    ~SndFile() { Close(); }
-    void Close() {
-        if (file) sf_close(file);
-        file = nullptr;
-    }
-    // Empty on success, else the stream error text.
-    std::string Open(const std::string& path) {
-        Close();
-        info = SF_INFO{};
-        file = sf_open(NativePath(path).c_str(), SFM_READ, &info);
-        if (!file) return LastStreamError(nullptr);
-        if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-            Close();
-            return StreamErrorText(SF_ERR_UNRECOGNISED_FORMAT, "unsupported channel count or sample rate");
-        }
-        // Floating-point files are scaled, not clipped, when read as integers.
-        sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-        return {};
-    }
-    std::int64_t KnownFrames() const {
-        return info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
-    }
-};
-
-std::string FixedTwo(double value) {
-    std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-    if (ec != std::errc()) return "0.00";
-    return std::string(buffer.data(), end);
-}
-
-std::string LowerExtension(const std::string& name) {
-    std::string ext = ExtractFileExt(name);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-bool IsAudioExtension(const std::string& name) {
-    const std::string ext = LowerExtension(name);
-    if (ext.size() < 2) return false;
-    std::string_view list = kAudioExtensions;
-    while (!list.empty()) {
-        const std::size_t next = list.find('.', 1);
-        const std::string_view one = list.substr(0, next);
-        if (one == ext) return true;
-        if (next == std::string_view::npos) break;
-        list.remove_prefix(next);
-    }
-    return false;
-}
-
-// libsndfile's virtual I/O over a growing byte buffer: the repaired WAVE file is built in memory and
-// then written atomically.
+// libsndfile's virtual I/O over a byte buffer: the repaired WAVE file is built in memory and then
+// written atomically, and a source whose header needs mending is read from memory.
 struct MemoryFile {
     std::string bytes;
     sf_count_t position = 0;
@@ -119,91 +69,112 @@ struct MemoryFile {
     static sf_count_t Tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
 };
 
-// Does a line of libsndfile's log of the file pass `test`?
-template <typename Test>
-bool LogHas(SNDFILE* file, Test test) {
-    std::string log(16384, '\0');
-    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
-    log.resize(std::strlen(log.c_str()));
-    for (std::size_t at = 0; at < log.size();) {
-        const std::size_t end = std::min(log.find('\n', at), log.size());
-        if (test(std::string_view(log.data() + at, end - at))) return true;
-        at = end + 1;
+// The first bytes of a file, enough to find the chunks before a WAVE file's sound.
+std::string FileHead(const std::string& path, std::size_t count) {
+    std::ifstream in(FsPath(path), std::ios::binary);
+    std::string head(count, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(count));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
+
+// Mends a WAVE file's data size in its bytes (see WaveDataFix); whether there was one to mend.
+std::optional<TWaveDataFix> MendWaveSize(std::string& bytes) {
+    std::optional<TWaveDataFix> fix = WaveDataFix(bytes);
+    if (fix)
+        for (int i = 0; i < 4; ++i) bytes[fix->sizeAt + static_cast<std::size_t>(i)] = static_cast<char>((fix->size >> (8 * i)) & 0xFF);
+    return fix;
+}
+
+struct SndFile {
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    MemoryFile memory;  // the bytes read, when the stream is read from memory
+    std::optional<TWaveDataFix> mended;
+    ~SndFile() { Close(); }
+    void Close() {
+        if (file) sf_close(file);
+        file = nullptr;
+        memory = MemoryFile{};
+        mended.reset();
+    }
+    // Empty on success, else the stream error text. A WAVE file whose data size is 0 or 0xFFFFFFFF
+    // (streamed) or larger than the file is read with the size of the sound it holds.
+    std::string Open(const std::string& path) {
+        Close();
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(FsPath(path), ec);
+        if (!ec && WaveDataSizeSuspect(FileHead(path, 65536), size)) {
+            std::string bytes;
+            if (ReadFileBytes(path, bytes).empty() && WaveDataFix(bytes)) return OpenBytes(std::move(bytes));
+        }
+        file = sf_open(NativePath(path).c_str(), SFM_READ, &info);
+        return Opened();
+    }
+    // The same over the bytes of a whole file, read from memory.
+    std::string OpenBytes(std::string bytes) {
+        Close();
+        mended = MendWaveSize(bytes);
+        memory.bytes = std::move(bytes);
+        SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, MemoryFile::Write, MemoryFile::Tell};
+        file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+        return Opened();
+    }
+    std::int64_t KnownFrames() const {
+        return info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
+    }
+    TSoundKind Kind() const {
+        switch (info.format & SF_FORMAT_TYPEMASK) {
+            case SF_FORMAT_WAV:
+            case SF_FORMAT_WAVEX: return TSoundKind::Wave;
+            case SF_FORMAT_OGG: return TSoundKind::Ogg;
+            case SF_FORMAT_MPEG: return TSoundKind::Mpeg;
+            default: return TSoundKind::Other;
+        }
+    }
+
+private:
+    std::string Opened() {
+        if (!file) {
+            const std::string error = LastStreamError(nullptr);
+            Close();
+            return error;
+        }
+        if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+            Close();
+            return StreamErrorText(SF_ERR_UNRECOGNISED_FORMAT, "unsupported channel count or sample rate");
+        }
+        // Floating-point files are scaled, not clipped, when read as integers.
+        sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+        return {};
+    }
+};
+
+std::string FixedTwo(double value) {
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    if (ec != std::errc()) return "0.00";
+    return std::string(buffer.data(), end);
+}
+
+std::string LowerExtension(const std::string& name) {
+    std::string ext = ExtractFileExt(name);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool IsAudioExtension(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    if (ext.size() < 2) return false;
+    std::string_view list = kAudioExtensions;
+    while (!list.empty()) {
+        const std::size_t next = list.find('.', 1);
+        const std::string_view one = list.substr(0, next);
+        if (one == ext) return true;
+        if (next == std::string_view::npos) break;
+        list.remove_prefix(next);
     }
     return false;
-}
-
-// libsndfile reads a WAVE file whose data chunk runs past the end of the file, shortening it silently;
-// its log then notes the size the chunk "should be".
-bool DataCutShort(SNDFILE* file) {
-    return LogHas(file, [](std::string_view line) {
-        return line.rfind("data :", 0) == 0 && line.find("should be") != std::string_view::npos;
-    });
-}
-
-// An Ogg stream with a damaged or missing page: libsndfile skips to the next page it can read, or
-// stops, and says so only in its log. A stream cut off inside a page has no known end either; one
-// that only lacks the end-of-stream flag (libsndfile writes such files) is whole.
-bool OggPagesLost(SNDFILE* file, bool endKnown) {
-    return LogHas(file, [endKnown](std::string_view line) {
-        return line.rfind("Ogg :", 0) == 0 &&
-               (line.find("Skipped") != std::string_view::npos || line.find("hole") != std::string_view::npos ||
-                (!endKnown && line.find("ended unexpectedly") != std::string_view::npos));
-    });
-}
-
-std::uint32_t U32At(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-
-// Do RIFF chunks from `at` on end the file exactly? Their names are letters, digits and blanks.
-bool ChunksEndFile(std::string_view b, std::size_t at) {
-    for (int chunks = 0; chunks < 64; ++chunks) {
-        if (at + 8 > b.size()) return false;
-        for (std::size_t i = at; i < at + 4; ++i) {
-            const char c = b[i];
-            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ')) return false;
-        }
-        const std::uint64_t size = U32At(b, at + 4);
-        const std::uint64_t end = at + 8 + size;
-        if (end == b.size() || (size % 2 == 1 && end + 1 == b.size())) return true;
-        if (end + size % 2 > b.size()) return false;
-        at = static_cast<std::size_t>(end + size % 2);
-    }
-    return false;
-}
-
-// The frames of a WAVE file whose data chunk gives no true size (a streamed file writes 0 or
-// 0xFFFFFFFF there, a cut-off one more than is left): the sound runs up to the chunks that end the
-// file, when some do, else to the end of the file. -1 for any other file.
-std::int64_t StreamedWaveFrames(std::string_view b) {
-    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return -1;
-    std::uint32_t blockAlign = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string_view id = b.substr(at, 4);
-        const std::uint64_t size = U32At(b, at + 4);
-        const std::size_t body = at + 8;
-        if (id == "fmt " && size >= 16 && body + 16 <= b.size()) {
-            const std::uint32_t tag = U32At(b, body) & 0xFFFF;
-            // Formats whose frames all take the block's bytes; compressed ones are left to the library.
-            if (tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE) blockAlign = U32At(b, body + 12) & 0xFFFF;
-        } else if (id == "data") {
-            if (blockAlign == 0) return -1;
-            if (size != 0 && size != 0xFFFFFFFFu && body + size <= b.size()) return -1;
-            std::size_t end = b.size();
-            for (std::size_t next = body; next + 8 <= b.size(); next += 2)
-                if (ChunksEndFile(b, next)) {
-                    end = next;
-                    break;
-                }
-            return static_cast<std::int64_t>((end - body) / blockAlign);
-        }
-        at = static_cast<std::size_t>(body + size + size % 2);
-    }
-    return -1;
 }
 
 // Frames of a stream whose header does not tell them, by decoding it.
@@ -226,7 +197,7 @@ std::string PlaceRepaired(const std::string& path, const std::string& bytes) {
     if (LowerExtension(path) == ".wav") return WriteFileAtomic(path, bytes);
     const std::string target = ChangeFileExt(path, ".wav");
     if (const std::string existing = ExistingIgnoringCase(target); !existing.empty())
-        return "Cannot repair " + path + ": " + existing + " already exists";
+        return "Cannot repair " + ShownPath(path) + ": " + ShownPath(existing) + " already exists";
     const std::string temporary = target + ".kvpart";
     if (std::string error = WriteFileAtomic(temporary, bytes); !error.empty()) {
         DeleteFilePath(temporary);
@@ -236,8 +207,15 @@ std::string PlaceRepaired(const std::string& path, const std::string& bytes) {
         DeleteFilePath(temporary);
         return error;
     }
-    if (!DeleteFilePath(path)) return "Repaired into " + target + " but could not delete " + path;
+    if (!DeleteFilePath(path)) return "Repaired into " + ShownPath(target) + " but could not delete " + ShownPath(path);
     return {};
+}
+
+std::string Seconds(std::int64_t frames, int rate) { return FixedTwo(static_cast<double>(frames) / rate); }
+
+// The refusal of a repair: why, and that the source stays.
+std::string Refused(const std::string& path, const std::string& why) {
+    return "Cannot repair " + ShownPath(path) + ": " + why + ". The file is kept as it is.";
 }
 
 }  // namespace
@@ -389,24 +367,24 @@ void TAudioDecoder::Close() {
     position_ = 0;
 }
 
-std::string RepairAudioFile(const std::string& path, const RepairProgress& progress) {
-    if (!FileExists(path)) return "File not found: " + path;
+std::string RepairAudioFile(const std::string& path, const RepairProgress& progress, const BeforeReplacing& before) {
+    if (!FileExists(path)) return "File not found: " + ShownPath(path);
+    std::string bytes;
+    if (std::string error = ReadFileBytes(path, bytes); !error.empty()) return error;
+    // The source's own structure first: what it promises is what the decode must give.
     SndFile source;
-    if (std::string error = source.Open(path); !error.empty()) return error + ": " + path;
+    if (std::string error = source.OpenBytes(std::move(bytes)); !error.empty()) return error + ": " + ShownPath(path);
+    const TStreamCheck check = CheckAudioStream(source.memory.bytes, source.Kind());
+    // A WAVE file whose data size was mended (streamed, or cut) holds less than its header said.
+    const bool cut = check.cut || source.mended.has_value();
     const int channels = source.info.channels;
     const int inRate = source.info.samplerate;
     const int outRate = RepairedRate(inRate);
-    std::int64_t length = source.KnownFrames();
-    const bool ogg = (source.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
-    // A streamed or cut-off WAVE file plays as far as its data goes; the repair keeps that much and
-    // says so. A chunk after the data of a streamed file is no sound.
-    bool shortened = DataCutShort(source.file);
-    std::int64_t limit = -1;
-    if (shortened) {
-        std::string bytes;
-        if (ReadFileBytes(path, bytes).empty()) limit = StreamedWaveFrames(bytes);
-        if (limit >= 0) length = limit;
-    }
+    // MPEG's frame count from libsndfile is the decoder's estimate, and a cut stream's encoder record
+    // still counts the frames that are gone: the walk of its frames tells. Elsewhere a known count
+    // holds for the whole stream.
+    std::int64_t expected = source.Kind() == TSoundKind::Mpeg || !source.KnownFrames() ? check.frames : source.KnownFrames();
+    const std::int64_t length = std::max<std::int64_t>(expected, 0);
 
     MemoryFile memory;
     SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, MemoryFile::Write, MemoryFile::Tell};
@@ -423,7 +401,7 @@ std::string RepairAudioFile(const std::string& path, const RepairProgress& progr
 
     int srcError = 0;
     SRC_STATE* converter = inRate == outRate ? nullptr : src_new(SRC_SINC_MEDIUM_QUALITY, channels, &srcError);
-    if (inRate != outRate && !converter) return "Cannot resample " + path + ": " + src_strerror(srcError);
+    if (inRate != outRate && !converter) return "Cannot resample " + ShownPath(path) + ": " + src_strerror(srcError);
     struct SrcCloser {
         SRC_STATE* s;
         ~SrcCloser() { if (s) src_delete(s); }
@@ -442,14 +420,13 @@ std::string RepairAudioFile(const std::string& path, const RepairProgress& progr
     auto writeFrames = [&](const float* samples, long frames) {
         if (frames <= 0) return;
         src_float_to_short_array(samples, pcm.data(), static_cast<int>(frames * channels));
-        if (sf_writef_short(out, pcm.data(), frames) != frames) writeError = "The repaired sound is too large: " + path;
+        if (sf_writef_short(out, pcm.data(), frames) != frames) writeError = "The repaired sound is too large: " + ShownPath(path);
         written += frames;
     };
 
     bool ended = false;
     while (!ended && writeError.empty()) {
-        const sf_count_t want = limit < 0 ? chunkFrames : std::min<sf_count_t>(chunkFrames, limit - read);
-        const sf_count_t got = want > 0 ? sf_readf_float(source.file, input.data(), want) : 0;
+        const sf_count_t got = sf_readf_float(source.file, input.data(), chunkFrames);
         if (got < 0) break;
         read += got;
         ended = got < chunkFrames;
@@ -465,44 +442,54 @@ std::string RepairAudioFile(const std::string& path, const RepairProgress& progr
             for (;;) {
                 data.data_out = output.data();
                 data.output_frames = outCapacity;
-                if (int e = src_process(converter, &data); e != 0) return "Cannot resample " + path + ": " + src_strerror(e);
+                if (int e = src_process(converter, &data); e != 0) return "Cannot resample " + ShownPath(path) + ": " + src_strerror(e);
                 writeFrames(output.data(), data.output_frames_gen);
                 data.data_in += data.input_frames_used * channels;
                 data.input_frames -= data.input_frames_used;
                 if (data.input_frames > 0) {
                     // A converter that takes nothing and gives nothing would spin for ever.
-                    if (data.input_frames_used == 0 && data.output_frames_gen == 0) return "Cannot resample " + path;
+                    if (data.input_frames_used == 0 && data.output_frames_gen == 0) return "Cannot resample " + ShownPath(path);
                     continue;
                 }
                 if (!ended || data.output_frames_gen == 0) break;
             }
         }
-        if (progress && !progress(read, length)) return "Repair cancelled: " + path;
+        if (progress && !progress(read, length)) return "Repair cancelled: " + ShownPath(path);
     }
     if (!writeError.empty()) return writeError;
-    if (written == 0) {
-        if (sf_error(source.file) != SF_ERR_NO_ERROR) return LastStreamError(source.file) + ": " + path;
-        return "Cannot repair " + path + ": it holds no sound";
+
+    // What the decode gave against what the stream holds: a stream that is damaged, or that stops
+    // decoding part way, would lose sound in the repair, and the source stays.
+    const bool decoderFailed = sf_error(source.file) != SF_ERR_NO_ERROR;
+    const bool fellShort = expected >= 0 && read < expected - check.slack;
+    std::string why = check.damage;
+    if (fellShort) {
+        // Without damage to name, the decoder stopped early on its own (an MPEG stream without its
+        // encoder's record, whose length it guessed): what it gave is all that is certain.
+        why = why.empty() ? "only " + Seconds(read, inRate) + " of its " + Seconds(expected, inRate) + " seconds decode"
+                          : why + ", and " + Seconds(expected - read, inRate) + " of its " + Seconds(expected, inRate) +
+                                " seconds do not decode";
+    } else if (decoderFailed && why.empty()) {
+        why = "its sound data is damaged after " + Seconds(read, inRate) + " seconds, and what follows does not decode";
     }
-    // A stream that stops decoding part way holds sound the repair would lose: the source stays.
-    if (sf_error(source.file) != SF_ERR_NO_ERROR || (ogg && (OggPagesLost(source.file, length > 0) || read < length))) {
-        const std::string kept = ". The file is kept as it is.";
-        if (length > read)
-            return "Cannot repair " + path + ": its sound data is damaged, and " +
-                   FixedTwo(static_cast<double>(length - read) / inRate) + " of its " +
-                   FixedTwo(static_cast<double>(length) / inRate) + " seconds do not decode" + kept;
-        return "Cannot repair " + path + ": its sound data is damaged after " +
-               FixedTwo(static_cast<double>(read) / inRate) + " seconds, and what follows does not decode" + kept;
-    }
-    shortened = shortened || (length > 0 && read < length);
+    if (!why.empty()) return Refused(path, why);
+    if (written == 0) return "Cannot repair " + ShownPath(path) + ": it holds no sound";
+
     sf_close(out);
     out = nullptr;
+    const bool noLength = source.mended && source.mended->claimed == 0;
     source.Close();
+    if (before)
+        if (std::string error = before(); !error.empty()) return Refused(path, error);
     if (std::string placed = PlaceRepaired(path, memory.bytes); !placed.empty()) return placed;
-    if (!shortened) return {};
-    return ".The sound in " + path + " was shorter than its header said: the repaired file holds the " +
-           GroupThousands(written) + " frames (" + FixedTwo(static_cast<double>(written) / outRate) +
-           " seconds) that were there";
+    if (!cut) return {};
+    const std::string held = GroupThousands(written) + " frames (" + Seconds(written, outRate) + " seconds) that were there";
+    if (noLength) return ".The header of " + ShownPath(path) + " gave its sound no length: the repaired file holds the " + held;
+    return ".The sound in " + ShownPath(path) + " was shorter than its header said: the repaired file holds the " + held;
+}
+
+std::string RepairAudioFileWithBackup(TProgramState& state, const std::string& path, const RepairProgress& progress) {
+    return RepairAudioFile(path, progress, [&state, &path] { return BackupFile(state, path); });
 }
 
 }  // namespace kelvarn

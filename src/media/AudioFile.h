@@ -12,6 +12,8 @@
 
 namespace kelvarn {
 
+class TProgramState;
+
 // The extensions the audio editor lists, tested as whole extensions ignoring case.
 inline constexpr std::string_view kAudioExtensions = ".ogg.mp1.mp2.mp3.mp4.wav";
 
@@ -85,14 +87,24 @@ private:
 
 // Told position and length in source frames; returns false to cancel.
 using RepairProgress = std::function<bool(std::int64_t position, std::int64_t length)>;
+// Runs once the repaired sound is whole, just before it replaces the source; a message stops the repair.
+using BeforeReplacing = std::function<std::string()>;
 
 // Re-encodes the sound at `path` as a 16-bit PCM WAVE file at RepairedRate, channels kept. A ".wav"
 // source is replaced under its own name; any other becomes "<base>.wav" (never replacing an existing
 // one) and the source is then deleted. Returns empty on success, else a message; on any failure or a
-// cancel the source is untouched and nothing is left beside it. A stream that does not decode to its
-// end (a damaged Ogg page, a decoder error) is refused, naming the seconds that would be lost. A WAVE
-// file whose data stops before its header says keeps every frame there is (a streamed file's data
-// up to the chunks after it); the repair then succeeds with a message beginning ".".
-std::string RepairAudioFile(const std::string& path, const RepairProgress& progress = {});
+// cancel the source is untouched and nothing is left beside it.
+// The source is replaced only when its whole stream decoded without damage: its structure must hold
+// (AudioStream.h: frames, pages, chunks and the checksums they carry) and the decode must give the
+// frames the stream's frames or header promise. Otherwise the repair is refused with the reason (the
+// seconds that would be lost, where they are known). A file cut short (an MPEG frame or Ogg page
+// unfinished, a WAVE file's data stopping before its header says, a streamed WAVE file that never
+// gave its length) is repaired with every frame it still holds; the message, beginning ".", says how
+// many seconds that is.
+std::string RepairAudioFile(const std::string& path, const RepairProgress& progress = {},
+                            const BeforeReplacing& before = {});
+// The repair as every door runs it (the Repair menu, the script command and the audio editor): the
+// source is backed up just before the repaired file replaces it, and a failed backup replaces nothing.
+std::string RepairAudioFileWithBackup(TProgramState& state, const std::string& path, const RepairProgress& progress = {});
 
 }  // namespace kelvarn

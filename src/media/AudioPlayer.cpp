@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/Files.h"
+#include "shell/PathText.h"
 #include "shell/ProgramState.h"
 
 namespace kelvarn {
@@ -30,7 +31,7 @@ std::string TAudioPlayer::PlayChained(const std::string& path) { return Start(pa
 
 std::string TAudioPlayer::Start(const std::string& path, bool chained) {
     if (playing_) Stop();
-    if (!FileExists(path)) return "File not found: " + path;
+    if (!FileExists(path)) return "File not found: " + ShownPath(path);
     // Without a device nothing plays; the user was told once, at the first request.
     if (!HasOutput()) return "." + std::string(kAudioInitError);
     if (std::string error = decoder_.Open(path); !error.empty()) return error;

@@ -376,6 +376,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ca
 #endif
 }
 
+std::FILE* CreatePrivateFile(const std::string& path) {
+#ifdef _WIN32
+    // Windows gives a new file the folder's access list; the mode bits have no say there.
+    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+    return _wfopen(native.c_str(), L"wbx");
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+#endif
+}
+
 std::string RenameNoReplace(const std::string& from, const std::string& to) {
 #ifdef _WIN32
     if (MoveFileExA(from.c_str(), to.c_str(), 0)) return {};

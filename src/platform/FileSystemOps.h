@@ -31,6 +31,11 @@ bool ReadWholeFileQueued(const std::string& path, std::string& bytes, std::uint6
 // Whether this system lets the calling thread read the quickest way.
 bool QueuedReadsAvailable();
 
+// Creates a new file that only its owner may read or write (it fails when the name is taken), open for
+// writing in binary mode; null on failure. For copies of files whose modes are set once they are
+// written: a private file is never readable by others, not even for a moment.
+std::FILE* CreatePrivateFile(const std::string& path);
+
 // Renames `from` to `to` only when `to` does not exist, in one step where the file system allows it.
 // Returns an empty text on success, else the reason.
 std::string RenameNoReplace(const std::string& from, const std::string& to);

@@ -393,7 +393,7 @@ std::string MakeFileBackup(TProgramState& state, std::string_view path, std::str
     if (!FileExists(source)) return "Unable to back up " + ShownPath(path) + ": the file does not exist";
     std::string target;
     if (std::string error = FileBackupTarget(state, path, source, target); !error.empty()) return error;
-    if (std::string error = CopyFileNoReplace(source, target); !error.empty())
+    if (std::string error = CopyAsItStands(source, target); !error.empty())
         return "Unable to back up " + ShownPath(path) + ": " + error;
     made = target;
     return {};
@@ -413,9 +413,9 @@ std::string MakeFolderBackup(TProgramState& state, std::string_view path, std::s
     if (name.empty()) return "Unable to back up " + ShownPath(path) + ": too many backups within one second";
     const std::string target = JoinPath(folder, name);
     const bool stood = PathExists(target);
-    if (std::string error = CopyFolder(source, target, FolderLinks::Keep); !error.empty()) {
+    if (std::string error = CopyAsItStands(source, target); !error.empty()) {
         // Only a copy this call began is removed: a folder that stood there belongs to another backup.
-        if (!stood) DeleteFolderTree(target);
+        if (!stood) ForceDeleteFolderTree(target);
         return "Unable to back up " + ShownPath(path) + ": " + error;
     }
     made = target;
@@ -428,7 +428,7 @@ std::string BackupFileVersion(TProgramState& state, std::string_view path, std::
     const std::string source = NormalPath(path);
     std::string target;
     if (std::string error = FileBackupTarget(state, path, source, target); !error.empty()) return error;
-    if (std::string error = WriteFileNoReplace(target, bytes); !error.empty())
+    if (std::string error = WriteFileNoReplaceLike(target, bytes, source); !error.empty())
         return "Unable to back up " + ShownPath(path) + ": " + error;
     return {};
 }
@@ -500,7 +500,8 @@ std::string RestoreFile(TProgramState& state, std::string_view path, const Settl
         return message;
     if (newest.empty()) return Stopped(path);
     // The copy lands beside the target and replaces it in one step: a failed copy loses nothing.
-    if (std::string error = StreamCopyFile(newest, target); !error.empty()) return NothingRestored(path, safety, error);
+    if (std::string error = CopyAsItStands(newest, target, CopyTarget::Replace); !error.empty())
+        return NothingRestored(path, safety, error);
     DeleteFilePath(newest);
     AfterRestore(state);
     return {};
@@ -518,20 +519,20 @@ std::string RestoreFolder(TProgramState& state, std::string_view path, const Set
     // Copy beside it first; only a complete copy takes its place. The working names are ones no entry
     // holds yet: a folder the user called so is not ours to delete.
     const std::string staging = FreeSibling(place + ".kvrestore");
-    if (std::string error = CopyFolder(newest, staging, FolderLinks::Keep); !error.empty()) {
-        DeleteFolderTree(staging);
+    if (std::string error = CopyAsItStands(newest, staging); !error.empty()) {
+        ForceDeleteFolderTree(staging);
         return NothingRestored(path, safety, error);
     }
     const std::string aside = FreeSibling(place + ".kvold");
     const bool present = DirectoryExists(place);
     if (present) {
         if (std::string error = RenameNoReplace(place, aside); !error.empty()) {
-            DeleteFolderTree(staging);
+            ForceDeleteFolderTree(staging);
             return NothingRestored(path, safety, error);
         }
     }
     if (std::string error = RenameNoReplace(staging, place); !error.empty()) {
-        DeleteFolderTree(staging);
+        ForceDeleteFolderTree(staging);
         if (!present || RenameNoReplace(aside, place).empty()) return NothingRestored(path, safety, error);
         return "Unable to restore " + ShownPath(path) + ": " + error + "\nIts present state was moved to " + ShownPath(aside) +
                "; rename it back to " + ShownPath(place) + ".";
@@ -554,7 +555,7 @@ std::string IniBackup(TProgramState& state, std::string_view format) {
     if (settings.FileName().empty() || settings.FileProtected()) return {};
     if (std::string error = settings.UpdateFile(); !error.empty()) return error;
     if (!ForceDirectories(ExtractFileDir(target))) return "Unable to create the backup folder " + ShownPath(ExtractFileDir(target));
-    return StreamCopyFile(settings.FileName(), target);
+    return CopyAsItStands(settings.FileName(), target, CopyTarget::Replace);
 }
 
 void CleanOldBackups(TProgramState& state) {
@@ -563,9 +564,10 @@ void CleanOldBackups(TProgramState& state) {
     auto older = [&](const std::optional<DateTime>& date) {
         return date && WholeDaysBetween(*date, now) > keep;
     };
+    // A folder's backup keeps its folders' modes: a read-only one is made writable to go.
     auto remove = [](const std::string& entry) {
         if (DirectoryExists(entry))
-            DeleteFolderTree(entry);
+            ForceDeleteFolderTree(entry);
         else
             DeleteFilePath(entry);
     };

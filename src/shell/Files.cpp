@@ -98,12 +98,12 @@ bool WriteThroughHook(std::FILE* f, std::string_view bytes, const std::string& s
 
 // Writes `bytes` to a new temporary file beside `target`, flushed to the disk. Returns its path in
 // `tmp`; on failure the temporary file is gone.
-std::string WriteTemp(const fs::path& target, std::string_view bytes, fs::path& tmp) {
+std::string WriteTemp(const fs::path& target, std::string_view bytes, fs::path& tmp, bool privateFile = false) {
     const std::string shown = PathString(target);
     tmp = TempPathBeside(target);
     // The message names the user's file: the temporary beside it is ours, and is gone again.
     if (Refused(target)) return "Unable to save " + shown + ": refused";
-    FilePtr f = OpenFile(tmp, "wb");
+    FilePtr f = privateFile ? FilePtr(platform::CreatePrivateFile(PathString(tmp))) : OpenFile(tmp, "wb");
     if (!f) return "Unable to save " + shown + ": no file can be made in " + PathString(target.parent_path());
     std::size_t n = 0;
     bool ok = WriteThroughHook(f.get(), bytes, shown, n);
@@ -366,10 +366,16 @@ std::string WriteFileAtomic(std::string_view path, std::string_view bytes) {
     return {};
 }
 
-std::string WriteFileNoReplace(std::string_view path, std::string_view bytes) {
+std::string WriteFileNoReplace(std::string_view path, std::string_view bytes) { return WriteFileNoReplaceLike(path, bytes, ""); }
+
+std::string WriteFileNoReplaceLike(std::string_view path, std::string_view bytes, std::string_view modeOf) {
     const fs::path target = FsPath(path);
     fs::path tmp;
-    if (std::string error = WriteTemp(target, bytes, tmp); !error.empty()) return error;
+    std::error_code ec;
+    const fs::file_status model = modeOf.empty() ? fs::file_status() : fs::status(FsPath(modeOf), ec);
+    const bool keepMode = fs::is_regular_file(model);
+    if (std::string error = WriteTemp(target, bytes, tmp, keepMode); !error.empty()) return error;
+    if (keepMode) fs::permissions(tmp, model.permissions() & fs::perms::mask, fs::perm_options::replace, ec);
     if (std::string error = platform::RenameNoReplace(PathString(tmp), PathString(target)); !error.empty()) {
         std::error_code ec;
         fs::remove(tmp, ec);
@@ -415,7 +421,22 @@ std::string OverwriteFile(std::string_view path, std::string_view bytes) {
 
 namespace {
 
-std::string CopyStreamed(std::string_view source, std::string_view target, bool replace, CopyFlush flush) {
+// What a copy takes from its source besides the bytes.
+enum class Keeps { Content, ModesAndTimes };
+
+// Gives `copy` the permission bits and modification time of `original`. A folder takes them once all it
+// holds is written: writing into it moves its time, and a read-only mode would stop the writing. Where
+// the file system keeps neither (FAT), the copy stands without them: its content is what counts.
+void TakeModeAndTime(const fs::path& original, const fs::path& copy) {
+    std::error_code ec;
+    const fs::file_time_type time = fs::last_write_time(original, ec);
+    if (!ec) fs::last_write_time(copy, time, ec);
+    const fs::file_status status = fs::status(original, ec);
+    if (!ec) fs::permissions(copy, status.permissions() & fs::perms::mask, fs::perm_options::replace, ec);
+}
+
+std::string CopyStreamed(std::string_view source, std::string_view target, bool replace, CopyFlush flush,
+                         Keeps keeps = Keeps::Content) {
     const fs::path from = FsPath(source);
     // A replacing copy lands in the file a link names, as a save does; a new file is made under the
     // name itself, so a link there (even one naming nothing) counts as the existing target.
@@ -431,7 +452,8 @@ std::string CopyStreamed(std::string_view source, std::string_view target, bool 
     if (!in) return "Unable to open " + ShownPath(source);
     const fs::path tmp = TempPathBeside(to);
     if (Refused(to)) return "Unable to create " + ShownPath(target) + ": refused";
-    FilePtr out = OpenFile(tmp, "wb");
+    // A copy that takes its source's mode is made private first and given that mode when it is whole.
+    FilePtr out = keeps == Keeps::ModesAndTimes ? FilePtr(platform::CreatePrivateFile(PathString(tmp))) : OpenFile(tmp, "wb");
     if (!out) return "Unable to create " + ShownPath(target);
     std::uint64_t allowed = std::numeric_limits<std::uint64_t>::max();
     if (FaultHook()) allowed = std::min<std::uint64_t>(allowed, FaultHook()(PathString(to)));
@@ -448,6 +470,7 @@ std::string CopyStreamed(std::string_view source, std::string_view target, bool 
         fs::remove(tmp, ec);
         return "Unable to copy " + ShownPath(source) + " to " + ShownPath(target);
     }
+    if (keeps == Keeps::ModesAndTimes) TakeModeAndTime(from, tmp);
     if (!replace) {
         if (std::string error = platform::RenameNoReplace(PathString(tmp), PathString(to)); !error.empty()) {
             fs::remove(tmp, ec);
@@ -455,7 +478,7 @@ std::string CopyStreamed(std::string_view source, std::string_view target, bool 
         }
         return {};
     }
-    if (targetExists && fs::is_regular_file(targetStatus))
+    if (keeps == Keeps::Content && targetExists && fs::is_regular_file(targetStatus))
         fs::permissions(tmp, targetStatus.permissions(), fs::perm_options::replace, ec);
     fs::rename(tmp, to, ec);
     if (ec) {
@@ -506,6 +529,7 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 
 struct FolderCopy {
     FolderLinks links;
+    Keeps keeps;
     fs::path root;                // the copy itself (canonical): nothing followed may lead into it
     std::vector<fs::path> open;   // the folders being copied, outermost first (canonical)
 };
@@ -558,15 +582,17 @@ std::string CopyFolderInto(const fs::path& from, const fs::path& to, FolderCopy&
             } else if (fs::create_directory(dest, ec); ec) {
                 error = "Unable to create the folder " + PathString(dest) + ": " + Describe(ec);
             } else {
+                if (copy.keeps == Keeps::ModesAndTimes) fs::permissions(dest, fs::perms::owner_all, fs::perm_options::replace, ec);
                 // Only a followed link can lead back into a folder: only then is the way down kept.
                 const bool follow = copy.links == FolderLinks::Follow;
                 if (follow) copy.open.push_back(fs::canonical(e.path(), ec));
                 error = CopyFolderInto(e.path(), dest, copy);
                 if (follow) copy.open.pop_back();
+                if (error.empty() && copy.keeps == Keeps::ModesAndTimes) TakeModeAndTime(e.path(), dest);
             }
         } else if (e.is_regular_file(ec)) {
             // Every name is new in a new folder: nothing is replaced, nor written through a link.
-            error = CopyFileNoReplace(PathString(e.path()), PathString(dest));
+            error = CopyStreamed(PathString(e.path()), PathString(dest), false, CopyFlush::Always, copy.keeps);
         } else {
             error = "Unable to copy " + PathString(e.path()) + ": it is no file, folder or link";
         }
@@ -575,9 +601,7 @@ std::string CopyFolderInto(const fs::path& from, const fs::path& to, FolderCopy&
     return {};
 }
 
-}  // namespace
-
-std::string CopyFolder(std::string_view source, std::string_view target, FolderLinks links) {
+std::string CopyWholeFolder(std::string_view source, std::string_view target, FolderLinks links, Keeps keeps) {
     const fs::path from = FsPath(source);
     const fs::path to = FsPath(target);
     std::error_code ec;
@@ -586,8 +610,26 @@ std::string CopyFolder(std::string_view source, std::string_view target, FolderL
     if (Refused(to)) return "Unable to create the folder " + ShownPath(target) + ": refused";
     fs::create_directories(to, ec);
     if (ec) return "Unable to create the folder " + ShownPath(target) + ": " + Describe(ec);
-    FolderCopy copy{links, fs::canonical(to, ec), {fs::canonical(from, ec)}};
-    return CopyFolderInto(from, to, copy);
+    if (keeps == Keeps::ModesAndTimes) fs::permissions(to, fs::perms::owner_all, fs::perm_options::replace, ec);
+    FolderCopy copy{links, keeps, fs::canonical(to, ec), {fs::canonical(from, ec)}};
+    std::string error = CopyFolderInto(from, to, copy);
+    if (error.empty() && keeps == Keeps::ModesAndTimes) TakeModeAndTime(from, to);
+    return error;
+}
+
+}  // namespace
+
+std::string CopyFolder(std::string_view source, std::string_view target, FolderLinks links) {
+    return CopyWholeFolder(source, target, links, Keeps::Content);
+}
+
+std::string CopyAsItStands(std::string_view source, std::string_view target, CopyTarget mode) {
+    std::error_code ec;
+    if (fs::is_directory(FsPath(source), ec)) {
+        if (mode == CopyTarget::Replace) return "Unable to copy " + ShownPath(source) + ": a folder is copied to a new name only";
+        return CopyWholeFolder(source, target, FolderLinks::Keep, Keeps::ModesAndTimes);
+    }
+    return CopyStreamed(source, target, mode == CopyTarget::Replace, CopyFlush::Always, Keeps::ModesAndTimes);
 }
 
 std::string RenameNoReplace(std::string_view from, std::string_view to) {
@@ -671,6 +713,27 @@ std::string FindFileIgnoreCase(std::string_view folder, std::string_view name) {
     for (const auto& e : ReadFolder(dir))
         if (SameText(PathString(e.path().filename()), name)) return PathString(e.path());
     return {};
+}
+
+std::string CaseTwin(std::string_view path, std::string_view renamed) {
+    const fs::path p = FsPath(path);
+    const std::string name = PathString(p.filename());
+    if (name.empty()) return {};
+    const fs::path self = renamed.empty() ? fs::path() : FsPath(renamed);
+    for (const auto& e : ReadFolder(p.parent_path().empty() ? fs::path(".") : p.parent_path())) {
+        const std::string entry = PathString(e.path().filename());
+        if (entry == name || !SameText(entry, name)) continue;
+        if (!self.empty() && self.parent_path() == p.parent_path() && PathString(self.filename()) == entry) continue;
+        return PathString(e.path());
+    }
+    return {};
+}
+
+std::string RefuseCaseTwin(std::string_view path, std::string_view renamed) {
+    const std::string twin = CaseTwin(path, renamed);
+    if (twin.empty()) return {};
+    return "Cannot name a file " + ExtractFileName(NativePath(path)) + ": " + ExtractFileName(twin) + " is already in " +
+           ShownPath(ExtractFileDir(twin)) + ", and names that differ only in case are one file on Windows";
 }
 
 std::string ResolvePathIgnoreCase(std::string_view path) {

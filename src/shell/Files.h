@@ -40,6 +40,9 @@ std::string WriteFileAtomic(std::string_view path, std::string_view bytes);
 // The same for a new file: an existing target is never replaced (the write then fails, the target as
 // it was).
 std::string WriteFileNoReplace(std::string_view path, std::string_view bytes);
+// The same, the new file taking the permission bits of the file `modeOf` (kept private until then): a
+// backup of a version that exists only in a pane is as private as the file it stands for.
+std::string WriteFileNoReplaceLike(std::string_view path, std::string_view bytes, std::string_view modeOf);
 // A working file that only this session reads back (undo snapshots, which the start-up purge deletes
 // anyway): written straight, not flushed to the disk; a failed write removes it.
 std::string WriteScratchFile(std::string_view path, std::string_view bytes);
@@ -77,6 +80,17 @@ enum class FolderLinks {
 // outside it. An entry that cannot be copied is an error.
 std::string CopyFolder(std::string_view source, std::string_view target, FolderLinks links);
 
+// Whether the copy every backup and restore makes may replace a file at its target.
+enum class CopyTarget { New, Replace };
+// The copy every backup and restore makes, of a file or of a folder with all it holds: what it copies
+// comes back as it stood, each file and folder with its permission bits and modification time (a
+// read-only file stays read-only, a private one private, and each keeps its date), links as links. A
+// folder is copied to a new name only; a file's target is replaced only with CopyTarget::Replace (a
+// restore), in one step and through a link, as StreamCopyFile does. A copy is private while it is
+// written, and a folder takes its mode last, so that a read-only folder is copied whole. Where the file
+// system keeps no modes or times (FAT), the copy is made without them.
+std::string CopyAsItStands(std::string_view source, std::string_view target, CopyTarget mode = CopyTarget::New);
+
 // Renames only when the target does not exist.
 std::string RenameNoReplace(std::string_view from, std::string_view to);
 std::string RenameReplace(std::string_view from, std::string_view to);
@@ -91,6 +105,16 @@ bool IsFolderWritable(std::string_view folder);
 // The entry of `folder` called `name`, found ignoring case when the exact name is missing (assets are
 // made on Windows). Returns the full path, or empty when there is none.
 std::string FindFileIgnoreCase(std::string_view folder, std::string_view name);
+// The entry of the folder of `path` whose name is the name of `path` in another case (c.tga for C.TGA),
+// as a full path; empty when there is none. An entry of exactly that name is no such entry, nor is
+// `renamed`, a file being given another case of its own name.
+std::string CaseTwin(std::string_view path, std::string_view renamed = {});
+// Whether a file may be made, or renamed, under the name of `path`: the refusal when its folder holds
+// a file whose name differs only in case, empty when it may. Assets are made on Windows, where the two
+// would be one file, and the program finds an asset's files ignoring case. The one rule of every door
+// that names a new file (rename, paste, drop, save as).
+std::string RefuseCaseTwin(std::string_view path, std::string_view renamed = {});
+
 // The existing path that `path` names, each component matched ignoring case; empty when none.
 std::string ResolvePathIgnoreCase(std::string_view path);
 // The regular file that `path` names, found ignoring case as assets name their files; empty when

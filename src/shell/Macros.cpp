@@ -1,5 +1,6 @@
 #include "shell/Macros.h"
 
+#include <optional>
 #include <utility>
 
 #include "shell/Files.h"
@@ -13,117 +14,145 @@ namespace kelvarn {
 
 namespace {
 
-constexpr int kMaxEnvironmentRounds = 32;
-
-std::string FolderOrDefault(const TProgramState& state, const SettingKey& key, std::string_view sub) {
-    std::string folder = ReadSetting(state.Settings(), key);
-    if (folder.empty()) folder = state.ProgramFolder + std::string(sub);
-    return folder;
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Macro names are ASCII, and no byte of a multi-byte UTF-8 character is ASCII, so a byte-wise search
-// that folds ASCII letters finds them without lowering the whole text for each macro.
-std::size_t FindMacro(std::string_view text, std::string_view macro, std::size_t from) {
-    if (macro.size() > text.size()) return std::string_view::npos;
-    for (std::size_t i = from; i + macro.size() <= text.size(); ++i) {
-        if (text[i] != '%') continue;
-        std::size_t k = 1;
-        while (k < macro.size() && AsciiLower(text[i + k]) == AsciiLower(macro[k])) ++k;
-        if (k == macro.size()) return i;
-    }
-    return std::string_view::npos;
-}
-
-void Replace(std::string& text, std::string_view macro, std::string_view value) {
-    std::size_t hit = FindMacro(text, macro, 0);
-    if (hit == std::string_view::npos) return;
-    std::string out;
-    std::size_t pos = 0;
-    while (hit != std::string_view::npos) {
-        out.append(text, pos, hit - pos).append(value);
-        pos = hit + macro.size();
-        hit = FindMacro(text, macro, pos);
-    }
-    out.append(text, pos);
-    text = std::move(out);
+// Does the macro (ASCII, from "%" to "%") stand at `at` in the text, its letters in any case? No byte
+// of a multi-byte UTF-8 character is ASCII, so a byte-wise comparison that folds ASCII letters serves.
+bool MacroAt(std::string_view text, std::size_t at, std::string_view macro) {
+    if (text.size() - at < macro.size()) return false;
+    for (std::size_t k = 0; k < macro.size(); ++k)
+        if (AsciiLower(text[at + k]) != AsciiLower(macro[k])) return false;
+    return true;
 }
 
 std::string LastComponent(std::string_view folder) { return ExtractFileName(ExcludeTrailingSeparator(folder)); }
 
-}  // namespace
+// Names between two percent signs in text the user wrote become the environment variables of those
+// names (an unknown or empty name: nothing); a single "%" left over stays. The values are not read
+// again, so one that holds its own name between percent signs is taken as it is.
+void AppendWithEnvironment(const TProgramState& state, std::string_view literal, std::string& out) {
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t open = literal.find('%', pos);
+        const std::size_t close = open == std::string_view::npos ? open : literal.find('%', open + 1);
+        if (close == std::string_view::npos) break;
+        out.append(literal, pos, open - pos);
+        const std::string name(literal.substr(open + 1, close - open - 1));
+        if (state.Environment && !name.empty()) out += state.Environment(name);
+        pos = close + 1;
+    }
+    out.append(literal, pos);
+}
 
-std::string BackupFolderPath(const TProgramState& state) { return ExpandMacros(state, "%backup%"); }
+// `nested`: the text is a folder setting's own, whose folder settings are not expanded again.
+std::string Expand(const TProgramState& state, std::string_view input, bool nested);
 
-std::string ExpandMacros(const TProgramState& state, std::string_view input) {
+// The backup or support folder: the setting, whose own macros are expanded (it may be "%bin%\old"),
+// or the program folder's sub-folder.
+std::string FolderSetting(const TProgramState& state, const SettingKey& key, std::string_view sub, bool expand) {
+    const std::string folder = ReadSetting(state.Settings(), key);
+    if (folder.empty()) return state.ProgramFolder + std::string(sub);
+    return expand ? Expand(state, folder, true) : folder;
+}
+
+// One pass from the start of the text to its end: a macro is replaced where it stands, and the text a
+// macro puts in (a folder, a file name, a KUID) is never read as a macro, so that a name on disk such as
+// "JOS%20v2%20track" reaches its user whole. What is left between two percent signs in the text as
+// written names an environment variable.
+std::string Expand(const TProgramState& state, std::string_view input, bool nested) {
     // Most texts hold no macro: they are returned before any setting is read (scripts expand every
     // parameter of every line).
     if (input.find('%') == std::string_view::npos && input.find('\xC2') == std::string_view::npos) return std::string(input);
-    std::string text = ReplaceAll(ReplaceAll(input, kMiddleDot, " "), kPilcrow, " ");
+    const std::string text = ReplaceAll(ReplaceAll(input, kMiddleDot, " "), kPilcrow, " ");
     if (text.find('%') == std::string::npos) return text;
-    const std::string backup = FolderOrDefault(state, keys::Backup, "backup");
-    const std::string support = FolderOrDefault(state, keys::Support, "support");
 
     // A script running on an asset of a batch names that asset, not the main window's.
     const std::string pathFile = state.MacroAssetPathFile();
     const std::string& fileName = state.MacroAssetFileName();
-    Replace(text, "%kuidf%", KuidForFileName(state.MacroAssetKuid()));
-    Replace(text, "%kuid%", state.MacroAssetKuid());
-    Replace(text, "%pfe%", pathFile);
-    Replace(text, "%pf%", RemoveFileExt(pathFile));
-    Replace(text, "%p%", state.MacroAssetPath());
-    Replace(text, "%fe%", fileName);
-    Replace(text, "%f%", RemoveFileExt(fileName));
-    Replace(text, "%e%", ExtractFileExt(fileName));
-    if (FindMacro(text, "%assoc%", 0) != std::string::npos)
-        Replace(text, "%assoc%", state.AssociatedProgram ? state.AssociatedProgram(fileName) : std::string());
-    Replace(text, "%app%", ExcludeTrailingSeparator(state.ProgramFolder));
-    Replace(text, "%backup%", backup);
-    Replace(text, "%bin%", state.ProgramFolder + "bin");
-    Replace(text, "%log%", state.ProgramFolder + "log");
-    Replace(text, "%scripts%", state.ProgramFolder + "scripts");
-    Replace(text, "%support%", support);
-
     const TPaths& paths = state.Paths;
-    Replace(text, "%2004%", paths.TRS2004);
-    Replace(text, "%2006%", paths.TRS2006);
-    Replace(text, "%TC%", paths.TC);
-    Replace(text, "%2009%", paths.TS2009);
-    Replace(text, "%2010%", paths.TS2010);
-    Replace(text, "%2012%", paths.TS12);
-    Replace(text, "%TS12%", paths.TS12);
-    Replace(text, "%trainz%", paths.Trainz);
-    Replace(text, "%trs%", LastComponent(paths.Trainz));
-    Replace(text, "%strell%", paths.Strellworks);
-    Replace(text, "%build%", paths.Build);
-    Replace(text, "%userID%", ReadSetting(state.Settings(), keys::UserID));
-    Replace(text, "%assetID%", state.MacroAssetId());
-
-    if (FindMacro(text, "%tetdata%", 0) != std::string::npos && !paths.Trainz.empty()) {
+    const std::pair<std::string_view, std::string> fixed[] = {
+        {"%kuidf%", KuidForFileName(state.MacroAssetKuid())},
+        {"%kuid%", state.MacroAssetKuid()},
+        {"%pfe%", pathFile},
+        {"%pf%", RemoveFileExt(pathFile)},
+        {"%p%", state.MacroAssetPath()},
+        {"%fe%", fileName},
+        {"%f%", RemoveFileExt(fileName)},
+        {"%e%", ExtractFileExt(fileName)},
+        {"%app%", ExcludeTrailingSeparator(state.ProgramFolder)},
+        {"%backup%", FolderSetting(state, keys::Backup, "backup", !nested)},
+        {"%bin%", state.ProgramFolder + "bin"},
+        {"%log%", state.ProgramFolder + "log"},
+        {"%scripts%", state.ProgramFolder + "scripts"},
+        {"%support%", FolderSetting(state, keys::Support, "support", !nested)},
+        {"%2004%", paths.TRS2004},
+        {"%2006%", paths.TRS2006},
+        {"%TC%", paths.TC},
+        {"%2009%", paths.TS2009},
+        {"%2010%", paths.TS2010},
+        {"%2012%", paths.TS12},
+        {"%TS12%", paths.TS12},
+        {"%trainz%", paths.Trainz},
+        {"%trs%", LastComponent(paths.Trainz)},
+        {"%strell%", paths.Strellworks},
+        {"%build%", paths.Build},
+        {"%userID%", ReadSetting(state.Settings(), keys::UserID)},
+        {"%assetID%", state.MacroAssetId()},
+    };
+    // Two macros that ask the system, only when the text holds them.
+    std::optional<std::string> assoc, tetdata;
+    auto associated = [&]() -> const std::string& {
+        if (!assoc) assoc = state.AssociatedProgram ? state.AssociatedProgram(fileName) : std::string();
+        return *assoc;
+    };
+    // The first folder of the TETData setting that exists below the simulator folder; with none, the
+    // macro is left to the environment.
+    auto tetFolder = [&]() -> const std::string& {
+        if (tetdata) return *tetdata;
+        tetdata.emplace();
+        if (paths.Trainz.empty()) return *tetdata;
         TTokens tokens;
         const int count = SplitByCharSet(ReadSetting(state.Settings(), keys::TETData), tokens, ",;");
         for (int i = 0; i < count && i < kMaxTokens; ++i) {
             const std::string token = Trim(tokens[i]);
             if (token.empty()) continue;
-            const std::string folder = JoinPath(paths.Trainz, token);
-            if (DirectoryExists(folder)) {
-                Replace(text, "%tetdata%", folder);
+            if (const std::string folder = JoinPath(paths.Trainz, token); DirectoryExists(folder)) {
+                *tetdata = folder;
                 break;
             }
         }
-    }
+        return *tetdata;
+    };
 
-    // Whatever stands between two percent signs now names an environment variable. Bounded, because a
-    // value may hold its own name between percent signs.
-    for (int round = 0; round < kMaxEnvironmentRounds; ++round) {
-        TTokens tokens;
-        if (SplitByCharSet(text, tokens, "%") < 3) break;
-        const std::string& name = tokens[1];
-        const std::string value = (state.Environment && !name.empty()) ? state.Environment(name) : std::string();
-        text = ReplaceFirstText(text, "%" + name + "%", value);
+    std::string out;
+    std::size_t literal = 0;  // where the text not yet copied begins
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        std::string_view macro;
+        const std::string* value = nullptr;
+        for (const auto& [name, v] : fixed)
+            if (MacroAt(text, at, name)) {
+                macro = name, value = &v;
+                break;
+            }
+        if (!value && MacroAt(text, at, "%assoc%")) macro = "%assoc%", value = &associated();
+        if (!value && MacroAt(text, at, "%tetdata%") && !tetFolder().empty()) macro = "%tetdata%", value = &tetFolder();
+        if (!value) {
+            ++at;
+            continue;
+        }
+        AppendWithEnvironment(state, std::string_view(text).substr(literal, at - literal), out);
+        out += *value;
+        at += macro.size();
+        literal = at;
     }
-    return text;
+    AppendWithEnvironment(state, std::string_view(text).substr(literal), out);
+    return out;
 }
+
+}  // namespace
+
+std::string BackupFolderPath(const TProgramState& state) { return ExpandMacros(state, "%backup%"); }
+
+std::string ExpandMacros(const TProgramState& state, std::string_view input) { return Expand(state, input, false); }
 
 }  // namespace kelvarn

@@ -70,7 +70,8 @@ std::string StatusPanelText(int target, std::string_view text) {
 std::string CaptionText(const TProgramState& state, std::string_view text) {
     const std::string name = state.Settings().ReadString("Builds", FormatBuild(state.ActiveBuild()), "");
     const std::string shown = text.empty() ? std::string(kTagline) : std::string(text);
-    return ExpandMacros(state, " Kelvarn  [Version: " + name + "]  " + shown);
+    // The text is the asset folder: a name on disk, whose percent signs are no macros.
+    return ExpandMacros(state, " Kelvarn  [Version: " + name + "]  ") + shown;
 }
 
 }  // namespace kelvarn

@@ -107,6 +107,13 @@ bool RunArguments(TProgramState& state, std::string_view startFolder, const std:
                                     MessageKind::Error);
         return false;
     }
+    if (!switches.notStarted.empty()) {
+        const std::string reason = !EntryExists(NativePath(request.program)) ? "there is no such file"
+                                   : result.error.empty()                    ? "the system could not run it"
+                                                                             : "the system could not run it (" + result.error + ")";
+        state.Messages->ShowMessage(switches.notStarted + ": " + reason, "", MessageKind::Error);
+        return false;
+    }
     state.Messages->ShowMessage("CreateProcess\n\nCommand Line: " + commandText + "\n\n" +
                                     (result.error.empty() ? std::string("The program could not be started") : result.error),
                                 "", MessageKind::Error);

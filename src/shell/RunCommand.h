@@ -38,6 +38,10 @@ struct TRunSwitches {
     int timeLimitSeconds = 0;
     // A capture run the user ended with Escape gives no output and false.
     bool cancelFails = false;
+    // What the message of a program that could not be started says, in place of the system's call
+    // and the command line: the caller's own words for the program and the path it was started from.
+    // The reason follows it.
+    std::string notStarted;
 };
 
 // The same for an argument list that is ready (the program first); nothing is expanded. `shown` is

@@ -21,18 +21,41 @@ bool ReadsAsBuild(std::string_view key) {
     return build > 0 && FormatBuild(build) == key;
 }
 
+namespace {
+
+// Does section Builds name any build? Without one, no build is known, and none is refused for that.
+bool AnyKnownBuild(const TMemIni& ini) {
+    std::vector<std::string> lines;
+    ini.ReadSectionValues(sections::Builds, lines);
+    for (const std::string& line : lines)
+        if (ReadsAsBuild(line.substr(0, line.find('=')))) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string DefaultBuildText(const TMemIni& ini, std::string* problem) {
     const std::string stored = ReadSetting(ini, keys::Build);
     // The stored default is read as a number ("3.50" is 3.5), unlike a key of Builds, which must be
     // written as it is looked up.
+    const std::string where = " (" + std::string(keys::Build.key) + " in section " + std::string(keys::Build.section) + ")";
     double number = 0;
-    if (TryParseDouble(Trim(RemoveChars(stored, "&")), number) && ParseBuild(stored) > 0) return stored;
+    if (TryParseDouble(Trim(RemoveChars(stored, "&")), number) && ParseBuild(stored) > 0) {
+        // A number the list of builds lacks stays the user's choice (a build newer than the list), but
+        // every asset is judged at it under a caption that names no version: said, so that a slip
+        // (99 for 9.9) does not pass unseen.
+        std::string known = stored;
+        if (problem && !IsKnownBuild(ini, known) && AnyKnownBuild(ini))
+            *problem = "The default build \"" + stored + "\" is no known build" + where + ": assets are checked at " +
+                       FormatBuild(ParseBuild(stored)) + ", a build that section " + std::string(sections::Builds) +
+                       " does not list";
+        return stored;
+    }
     const std::string fallback(keys::Build.def);
     if (problem)
         *problem = (Trim(stored).empty() ? std::string("No default build is set")
                                          : "The default build \"" + stored + "\" is not a build number") +
-                   " (" + std::string(keys::Build.key) + " in section " + std::string(keys::Build.section) + "): " +
-                   fallback + " is used";
+                   where + ": " + fallback + " is used";
     return fallback;
 }
 

@@ -354,7 +354,7 @@ std::string UpdateAssetFilename(TBuilderContext& c) {
                 const std::string mesh = ResolveScriptFile(NativePath(folder + "\\" + value + ext));
                 if (mesh.empty()) continue;
                 const std::string target = JoinPath(ExtractFilePath(mesh), std::string("default") + ext);
-                if (!RenameNoReplace(mesh, target).empty()) messages.push_back(".File already exists: " + target);
+                if (!RenameNoReplace(mesh, target).empty()) messages.push_back(".File already exists: " + ShownPath(target));
             }
         }
         if (alphanumber) {

@@ -48,7 +48,7 @@ std::string CopyIntoAsset(TProgramState& state, const std::string& source, const
     const std::string existing = ResolvePathIgnoreCase(target);
     if (!existing.empty())
         if (std::string error = BackupFile(state, existing); !error.empty()) return error;
-    if (!ForceCopyFile(source, existing.empty() ? target : existing).empty()) return ".File copy failed: " + source;
+    if (!ForceCopyFile(source, existing.empty() ? target : existing).empty()) return ".File copy failed: " + ShownPath(source);
     return {};
 }
 

@@ -305,8 +305,7 @@ std::string RepairWaves(TProgramState& state, ScriptHost& host, const std::strin
     bool notices = true;  // every result only informs
     for (const std::string& sound : sounds) {
         host.ShowStatus(stPanel2, "Processing Audio: " + ShownPath(sound));
-        std::string result = BackupFile(state, sound);
-        if (result.empty()) result = RepairAudioFile(NativePath(sound));
+        std::string result = RepairAudioFileWithBackup(state, NativePath(sound));
         if (result.empty()) continue;
         // A notice's mark belongs to the whole message, not to a line inside it.
         const bool notice = result[0] == '.';

@@ -67,7 +67,7 @@ void ConvertTextureFiles(TRepairRun& run, std::vector<std::string>& lines) {
             int alphaKind = 0;
             std::vector<std::string> descriptor;
             if (!LoadTexture(run, path, bitmap, alphaKind, descriptor))
-                lines.push_back("Texture could not be loaded: " + path);
+                lines.push_back("Texture could not be loaded: " + ShownPath(path));
             continue;
         }
         Convert(run, c, lines);

@@ -104,7 +104,7 @@ void FindUnreferencedImages(TRepairRun& run, std::vector<std::string>& lines) {
     if (!run.Check.State.Messages->AskYesNo(question)) return;
     for (const std::string& path : unreferenced) {
         if (std::string error = run.PrepareChange(path); !error.empty()) lines.push_back(error);
-        else if (!DeleteFilePath(path)) lines.push_back("Unable to delete file: " + path);
+        else if (!DeleteFilePath(path)) lines.push_back("Unable to delete file: " + ShownPath(path));
     }
 }
 

@@ -97,7 +97,7 @@ void TRepairRun::AddMissing(const std::string& path) {
 }
 
 std::string TRepairRun::PrepareChange(const std::string& path) {
-    if (!InsideAsset(path)) return "Unable to process file: " + path;
+    if (!InsideAsset(path)) return "Unable to process file: " + ShownPath(path);
     FilesChanged();  // whatever happens next, the files are read again
     if (!FileExists(path)) return {};
     const std::string key = Settled(path).string();

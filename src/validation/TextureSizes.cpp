@@ -80,7 +80,7 @@ TSizeItem FindItem(TRepairRun& run, const std::string& path) {
     Image32 bitmap;
     bool alpha = false;
     if (!MakeNewPicture(run, item, bitmap, alpha)) {
-        if (item.Enlarge) item.Failure = "Unable to process file: " + path;
+        if (item.Enlarge) item.Failure = "Unable to process file: " + ShownPath(path);
         item.Rewrite = item.Enlarge = false;  // a TGA no reader takes is passed over
     }
     return item;

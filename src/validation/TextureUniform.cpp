@@ -39,7 +39,7 @@ std::string Shrink(TRepairRun& run, const std::string& path, std::uint32_t colou
     if (tga) saved = WriteFileAtomic(path, *tgaBytes).empty();
     else if (EndsWithText(path, ".jpg")) saved = run.Facade.SaveJPEG(path, bitmap);
     else saved = run.Facade.SaveBMP(path, bitmap);
-    return saved ? std::string() : "Unable to save file: " + path;
+    return saved ? std::string() : "Unable to save file: " + ShownPath(path);
 }
 
 }  // namespace

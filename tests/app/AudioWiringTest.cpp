@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
+#include <functional>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +20,8 @@
 #include "media/FakeAudioSink.h"
 #include "media/ui/AudioForm.h"
 #include "shell/CommandBus.h"
+#include "shell/PathText.h"
+#include "shell/Text.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
 
@@ -27,7 +31,8 @@ namespace {
 struct AudioBed {
     test::FakeAudioSink* sink = nullptr;
     test::ProgramTestBed bed;
-    explicit AudioBed(bool autoplay, bool device = true) {
+    // `more` adds files to the asset before the program starts.
+    explicit AudioBed(bool autoplay, bool device = true, const std::function<void(const std::string&)>& more = {}) {
         TProgramWindows::MakeAudioSink = [this, device] {
             auto fake = std::make_unique<test::FakeAudioSink>();
             fake->hasOutput = device;
@@ -40,6 +45,7 @@ struct AudioBed {
         test::WriteTone(asset + "/a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0.5);
         test::WriteTone(asset + "/sounds/b.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 0.25);
         test::WriteBytes(asset + "/sounds/door.wav", "");
+        if (more) more(asset);
         bed.Start(autoplay ? "Autoplay=1\r\n" : "Autoplay=0\r\n");
         TProgramWindows::MakeAudioSink = nullptr;
     }
@@ -130,6 +136,66 @@ TEST(AudioWiring, TheEditorOpensSavesADurationWithUndoAndRepairs) {
     EXPECT_LT(audio.IndexOf("sounds\\b.ogg"), 0);
     audio.bed.Main().Bus().SendCommand(ccUndo, "");
     EXPECT_EQ(config.GetValueByPath("config.txt\\extensions\\len"), "");
+}
+
+// Both doors of the repair, the Repair menu and the audio editor's Repair: an MP3 with damage its
+// decoder conceals is refused with the reason and kept byte for byte; one cut short is repaired with
+// all it still holds, and a backup of it is kept.
+TEST(AudioWiring, BothRepairDoorsKeepDamagedSoundsAndBackUpCutOnes) {
+    test::TempDir made;
+    ASSERT_GT(test::WriteTone(made / "t.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 3.0), 0);
+    const std::string mp3 = test::ReadBytes(made / "t.mp3");
+    std::string damaged = mp3;
+    for (std::size_t at = mp3.size() * 6 / 10; at < mp3.size() * 6 / 10 + 64; at += 8) damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
+    const std::string cut = mp3.substr(0, mp3.size() / 2 + 77);
+    const auto files = [&](const std::string& asset) {
+        test::WriteBytes(asset + "/sounds/damaged.mp3", damaged);
+        test::WriteBytes(asset + "/cut.mp3", cut);
+    };
+    struct Door {
+        const char* name;
+        std::function<void(AudioBed&)> repair;
+    };
+    const Door doors[] = {
+        {"Repair menu", [](AudioBed& audio) { audio.bed.Main().Dispatcher().ExecuteMenuCommand(1223, "Repair Audio Files"); }},
+        {"audio editor",
+         [](AudioBed& audio) {
+             TAudioForm& form = audio.bed.windows->AudioForm();
+             QTimer::singleShot(0, &form, [&form] {
+                 for (const char* name : {"cut.mp3", "sounds\\damaged.mp3"}) {
+                     const auto found = form.WaveList()->findItems(name, Qt::MatchExactly);
+                     if (found.isEmpty()) continue;
+                     form.WaveList()->setCurrentItem(found.front());
+                     form.bRepairClick();
+                 }
+                 form.close();
+             });
+             audio.bed.Main().Dispatcher().ExecuteMenuCommand(2201, "FileView");
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        AudioBed audio(false, true, files);
+        const std::string asset = audio.bed.AssetRoot() + "/horn";
+        door.repair(audio);
+        EXPECT_TRUE(test::ReadBytes(asset + "/sounds/damaged.mp3") == damaged);
+        EXPECT_FALSE(std::filesystem::exists(asset + "/sounds/damaged.wav"));
+        // The editor says it in a box, the menu in the outline's alert strip; either names the file with
+        // one kind of separator.
+        std::vector<std::string> shown = audio.bed.messages.texts;
+        shown.push_back(audio.bed.Main().Frame(TFrameId::Outline)->Alert()->Text());
+        bool said = false;
+        for (const std::string& text : shown)
+            said = said || text.find("Cannot repair " + ShownPath(asset + "/sounds/damaged.mp3") + ": its sound data is damaged") != std::string::npos;
+        EXPECT_TRUE(said) << "the refusal and its reason are shown:\n" << JoinLines(shown, "\n");
+
+        EXPECT_FALSE(std::filesystem::exists(asset + "/cut.mp3"));
+        EXPECT_GT(test::ReadSound(asset + "/cut.wav").Frames(), 44100);
+        std::size_t backups = 0;
+        for (const auto& e : std::filesystem::directory_iterator(audio.bed.state.ProgramFolder + "backup"))
+            if (EndsWith(e.path().string(), "cut.mp3") && test::ReadBytes(e.path().string()) == cut) ++backups;
+        EXPECT_EQ(backups, 1u);
+    }
 }
 
 // The program's own player, not a stand-in, plays the call before a "trainzutil" tool runs.

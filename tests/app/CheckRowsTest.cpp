@@ -4,6 +4,7 @@
 #include "catalogue/ui/AssetFrames.h"
 #include "ImageBuilders.h"
 #include "shell/Files.h"
+#include "shell/PathText.h"
 #include "shell/ReportLog.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
@@ -71,8 +72,12 @@ TEST(CheckRows, ShowingACorruptMeshAlertsInTheFileList) {
     CheckRowsBed rows(Answer::No);
     TMain& main = rows.bed.Main();
     main.Bus().SendCommand(ccShowFile, rows.Asset("broken.im"));
-    EXPECT_EQ(main.Frame(TFrameId::FileList)->Alert()->Text(), "Mesh file is corrupt");
+    EXPECT_EQ(main.Frame(TFrameId::FileList)->Alert()->Text(), ShownPath(rows.Asset("broken.im")) + ": Mesh file is corrupt");
     EXPECT_NE(main.ActiveViewer(), TFrameId::Mesh);
+    // A file that is no mesh at all is named too, with one kind of separator as the file list names it.
+    test::WriteBytes(rows.Asset("sounds/horn.im"), "RIFF\x10\0\0\0WAVEfmt ");
+    main.Bus().SendCommand(ccShowFile, rows.Asset("sounds\\horn.im"));
+    EXPECT_EQ(main.Frame(TFrameId::FileList)->Alert()->Text(), ShownPath(rows.Asset("sounds/horn.im")) + ": Not a valid mesh file");
 }
 
 TEST(CheckRows, YesDeletesTheDuplicateAfterItsBackup) {

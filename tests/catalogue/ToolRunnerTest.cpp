@@ -89,6 +89,17 @@ TEST_F(Tools, AFileNameWithShellCharactersIsOneArgument) {
     EXPECT_EQ(ui, (std::vector<std::string>{"alert Waiting for external process ...", "wait", "arrow", "close"}));
 }
 
+// An asset folder named with "%20" escapes reaches the tool whole: the macros put its name in once.
+TEST_F(Tools, PercentSignsInTheAssetFolderReachTheToolWhole) {
+    const std::string folder = dir / "JOS%20v2%20track";
+    state.SetAssetPath(folder);
+    state.SetAssetFileName("a.tga");
+    Run(Spec({"x", "%p%", "viewer \"%pfe%\" %p%", "1", "0", "0", "0"}));
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].arguments, (std::vector<std::string>{NativePath(folder + "\\a.tga"), NativePath(folder)}));
+    EXPECT_EQ(runner.runs[0].workingFolder, NativePath(folder));
+}
+
 TEST_F(Tools, RunkvmSendsTheRestToTheScriptEngine) {
     Run(Spec({"s", "", "RunKvm -msg|%fe%", "1", "0", "0", "0"}));
     EXPECT_TRUE(runner.runs.empty());

@@ -28,14 +28,22 @@ public:
     std::function<std::vector<std::string>(const Call&)> answer;
     std::function<void()> during;  // called while the "utility" runs
     bool timeOut = false;
+    std::string notStarted;  // why the program does not start; empty: it starts
+    std::string program;     // the program of the last run
 
     ProcessResult Run(const ProcessRequest& request) override {
+        program = request.program;
         Call run{request.arguments, {}, request.timeLimitSeconds};
         if (!request.arguments.empty() && StartsWith(request.arguments.front(), "@"))
             run.batch = test::ReadBytes(request.arguments.front().substr(1));
         runs.push_back(run);
         if (during) during();
         ProcessResult result;
+        if (!notStarted.empty()) {
+            result.notFound = true;
+            result.error = notStarted;
+            return result;
+        }
         result.started = true;
         result.timedOut = timeOut;
         if (answer && !timeOut) result.outputLines = answer(run);
@@ -266,6 +274,34 @@ TEST_F(UtilityCore, GenerateKuidsWritesThreeLinesPerRangeAndResetsTheDefault) {
     Fire(tjGenerateKuids, "");
     EXPECT_EQ(BatchLines(runner.runs[1].batch)[3], "setnextcontentid \"-2147483649\"");
     EXPECT_EQ(viewer.texts[1], (std::vector<std::string>{"Default: \t<kuid:77:500>", "Bridges: \t<kuid2:77:9000:3>"}));
+}
+
+// A utility that cannot be started is named as the settings place it, in plain words: not the system's
+// call and its own words for it.
+TEST_F(UtilityCore, AUtilityThatCannotStartIsNamedAsTheSettingsPlaceIt) {
+    state.Settings().WriteString("KUID-Range", "Default", "500");
+    runner.notStarted = "execvp: No such file or directory";
+    Fire(tjGenerateKuids, "");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], "The simulator's utility could not be started from " + ShownPath(runner.program) +
+                                        ": there is no such file");
+    EXPECT_EQ(runner.program, NativePath(dir / "trainz/bin/TrainzUtil.exe"));
+    EXPECT_TRUE(viewer.texts.empty());
+
+    // No simulator folder set: the message says so, rather than name a utility in the root folder.
+    state.Paths.Trainz.clear();
+    Fire(tjGenerateKuids, "");
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1], "The simulator's utility could not be started from " + ShownPath(runner.program) +
+                                        " (no simulator folder is set: Trainz, section Paths): there is no such file");
+    // One that is there but does not run gives the system's reason.
+    state.Paths.Trainz = dir / "trainz";
+    test::WriteBytes(dir / "trainz/bin/TrainzUtil.exe", "MZ");
+    runner.notStarted = "execvp: Exec format error";
+    Fire(tjGenerateKuids, "");
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[2], "The simulator's utility could not be started from " + ShownPath(runner.program) +
+                                        ": the system could not run it (execvp: Exec format error)");
 }
 
 TEST(UtilityRanges, BadRangesStopBeforeAnythingRuns) {

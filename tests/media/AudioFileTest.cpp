@@ -316,7 +316,8 @@ std::string NoisyOgg(const std::string& path) {
 }
 
 // A damaged Ogg stream decodes only in part: the repair is refused, names the seconds it would lose,
-// and the source stays as it was with nothing beside it. Info gives the length that decodes.
+// and the source stays as it was with nothing beside it. A stream cut short is no damage: Info gives
+// the length that decodes, and the repair keeps all of it.
 TEST(AudioRepair, ADamagedOggIsRefusedAndKept) {
     TempDir dir;
     const std::string whole = NoisyOgg(dir / "whole.ogg");
@@ -330,9 +331,7 @@ TEST(AudioRepair, ADamagedOggIsRefusedAndKept) {
         const char* name;
         std::string bytes;
         const char* says;
-    } cases[] = {{"hole.ogg", hole, "seconds do not decode"},
-                 {"flipped.ogg", flipped, "seconds do not decode"},
-                 {"half.ogg", half, "what follows does not decode"}};
+    } cases[] = {{"hole.ogg", hole, "seconds do not decode"}, {"flipped.ogg", flipped, "seconds do not decode"}};
     for (const Case& c : cases) {
         WriteBytes(dir / c.name, c.bytes);
         const std::string message = RepairAudioFile(dir / c.name);
@@ -343,12 +342,19 @@ TEST(AudioRepair, ADamagedOggIsRefusedAndKept) {
         EXPECT_FALSE(FileExists(ChangeFileExt(dir / c.name, ".wav"))) << c.name;
     }
     // Half the stream plays about five seconds; Info says so rather than nothing.
+    WriteBytes(dir / "half.ogg", half);
     const std::string info = ShowAudioInfo(dir / "half.ogg");
     const std::size_t at = info.find("Duration:        ");
     ASSERT_NE(at, std::string::npos) << info;
     const double seconds = std::stod(info.substr(at + 17));
     EXPECT_GT(seconds, 3.0) << info;
     EXPECT_LT(seconds, 6.0) << info;
+    // The repair keeps every frame the cut stream holds, and says how long that is.
+    const std::string cut = RepairAudioFile(dir / "half.ogg");
+    EXPECT_EQ(cut.rfind(".", 0), 0u) << cut;
+    EXPECT_NE(cut.find("(" + info.substr(at + 17, info.find(' ', at + 17) - at - 17) + " seconds) that were there"), std::string::npos)
+        << cut << "\n" << info;
+    EXPECT_NEAR(static_cast<double>(ReadSound(dir / "half.wav").Frames()), seconds * 44100, 44100 * 0.01);
     // The whole stream still repairs into a WAVE file and goes.
     EXPECT_EQ(RepairAudioFile(dir / "whole.ogg"), "");
     EXPECT_FALSE(FileExists(dir / "whole.ogg"));

@@ -627,6 +627,88 @@ TEST_F(Backups, ARestoreRemovesReplacedReadOnlyFolders) {
     if (!found) GTEST_SKIP() << "no user here whom permission bits bind (running as root without \"nobody\")";
     EXPECT_EQ(*found, "");
 }
+
+// A backup and its restore give back every file and folder as it stood: a read-only file stays
+// read-only, a script keeps its execute bit, a private file is private in the backup folder too, a
+// read-only folder comes back whole, and each keeps its modification time. Returns what differed.
+std::string ModesAndTimesRoundTrip(TProgramState& state, test::FakeClock& clock, const std::string& asset,
+                                   const std::string& backupFolder) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    struct Entry {
+        std::string name;
+        perms mode;
+        int hoursOld;
+    };
+    const std::vector<Entry> entries = {
+        {"config.txt", perms::owner_read | perms::group_read | perms::others_read, 50},
+        {"run.sh", perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, 40},
+        {"private.txt", perms::owner_read | perms::owner_write, 30},
+        {"locked/inside.tga", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, 20},
+        // Folders last: what is written into a folder moves its time.
+        {"locked", perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read |
+                       perms::others_exec, 10},
+        {"", perms::owner_all | perms::group_read | perms::group_exec, 5},
+    };
+    clock.Set(2011, 3, 4, 5, 6, 7);
+    const auto base = fs::file_time_type::clock::now() - std::chrono::nanoseconds(123456789);
+    auto pathOf = [](const std::string& root, const std::string& name) { return fs::path(name.empty() ? root : root + "/" + name); };
+    for (const Entry& e : entries)
+        if (e.name.find('.') != std::string::npos) WriteBytes(asset + "/" + e.name, "bytes of " + e.name);
+    for (const Entry& e : entries) {
+        fs::last_write_time(pathOf(asset, e.name), base - std::chrono::hours(e.hoursOld));
+        fs::permissions(pathOf(asset, e.name), e.mode, fs::perm_options::replace);
+    }
+    auto differences = [&](const std::string& root, const std::string& where) {
+        std::string found;
+        for (const Entry& e : entries) {
+            std::error_code ec;
+            const fs::path p = pathOf(root, e.name);
+            const perms mode = fs::status(p, ec).permissions() & perms::mask;
+            if (ec || mode != e.mode) found += where + " " + e.name + ": mode " + std::to_string(static_cast<int>(mode)) + "\n";
+            if (fs::last_write_time(p, ec) != base - std::chrono::hours(e.hoursOld))
+                found += where + " " + e.name + ": time differs\n";
+        }
+        return found;
+    };
+    if (std::string error = BackupFolder(state, asset); !error.empty()) return error;
+    std::vector<std::string> backups;
+    ListEntriesOfKind(JoinPath(backupFolder, "*"), backups, true);
+    if (backups.size() != 1) return "expected one folder backup, found " + std::to_string(backups.size());
+    std::string found = differences(backups[0], "backup");
+    if (std::string error = BackupFile(state, asset + "/private.txt"); !error.empty()) return error;
+
+    // Everything opened up and rewritten since.
+    for (const Entry& e : entries) fs::permissions(pathOf(asset, e.name), perms::owner_all, fs::perm_options::replace);
+    for (const Entry& e : entries)
+        if (e.name.find('.') != std::string::npos) WriteBytes(asset + "/" + e.name, "changed");
+    clock.Set(2011, 3, 4, 5, 6, 20);
+    if (std::string error = RestoreFile(state, asset + "/private.txt"); !error.empty()) return found + error;
+    std::error_code ec;
+    if ((fs::status(asset + "/private.txt", ec).permissions() & perms::mask) != (perms::owner_read | perms::owner_write) ||
+        ReadBytes(asset + "/private.txt") != "bytes of private.txt")
+        found += "restored file: mode or content differs\n";
+    clock.Set(2011, 3, 4, 5, 6, 30);
+    if (std::string error = RestoreFolder(state, asset); !error.empty()) return found + error;
+    found += differences(asset, "restored");
+    if (ReadBytes(asset + "/locked/inside.tga") != "bytes of locked/inside.tga") found += "restored content differs\n";
+    // Open again for the clean-up: permission bits bind the ordinary user that may run this.
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(backupFolder).parent_path()))
+        if (e.is_directory()) fs::permissions(e.path(), perms::owner_all, fs::perm_options::add, ec);
+    return found;
+}
+
+TEST_F(Backups, BackupAndRestoreKeepModesAndTimes) {
+    EXPECT_EQ(ModesAndTimesRoundTrip(state, clock, dir / "asset", dir / "backup"), "");
+    // Where permission bits bind (an ordinary user), the read-only folder is still copied whole, and the
+    // restore still replaces a state that holds one.
+    const auto found = AsOrdinaryUser(dir.Path(), [&] {
+        state.Settings().WriteString("Paths", "Backup", dir / "backup2");
+        return ModesAndTimesRoundTrip(state, clock, dir / "bound", dir / "backup2");
+    });
+    if (!found) GTEST_SKIP() << "no user here whom permission bits bind (running as root without \"nobody\")";
+    EXPECT_EQ(*found, "");
+}
 #endif
 
 // What still cannot go is named: the user must delete it, or the list shows a second asset.

@@ -84,6 +84,28 @@ TEST_F(Macros, PercentSignsAndTheEnvironment) {
     EXPECT_EQ(X("%NOPE%x"), "x");
 }
 
+// What a macro puts in is never read as a macro: an asset folder named with "%20" escapes, a file name,
+// a setting or an environment value holding percent signs reaches a tool as it is.
+TEST_F(Macros, InsertedTextIsNeverReadAgain) {
+    env["20v2"] = "<env>";
+    env["USER"] = "me";
+    env["HOME"] = "/home/%USER%";
+    state.SetAssetPath("/assets/JOS%20v2%20track");
+    state.SetAssetFileName("a%p%b.tga");
+    state.SetAssetKuid("<kuid:1:%20v2%>");
+    state.Paths.Trainz = "/games/%build%";
+    state.Paths.Build = "3.5";
+    EXPECT_EQ(X("%p%"), "/assets/JOS%20v2%20track");
+    EXPECT_EQ(X("\"%pfe%\" -o %P%/out"), "\"/assets/JOS%20v2%20track\\a%p%b.tga\" -o /assets/JOS%20v2%20track/out");
+    EXPECT_EQ(X("%fe%|%f%|%e%"), "a%p%b.tga|a%p%b|.tga");
+    EXPECT_EQ(X("%kuid%"), "<kuid:1:%20v2%>");
+    EXPECT_EQ(X("%trainz%\\bin|%trs%"), "/games/%build%\\bin|%build%");
+    EXPECT_EQ(X("%HOME%/x"), "/home/%USER%/x");
+    // The text as written still names variables around the inserted text.
+    EXPECT_EQ(X("%USER%:%p%:%20v2%"), "me:/assets/JOS%20v2%20track:<env>");
+    EXPECT_EQ(X("50% of %p%"), "50% of /assets/JOS%20v2%20track");
+}
+
 TEST_F(Macros, SelfReferencingEnvironmentValueEnds) {
     env["LOOP"] = "%LOOP%";
     const std::string out = X("%LOOP%");  // must return, whatever it holds

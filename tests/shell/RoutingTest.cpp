@@ -156,6 +156,10 @@ TEST_F(Receiver, CaptionNamesTheActiveBuildAndFallsBackToTheTagline) {
     state.SetActiveBuild(99);  // no name for it
     bus.SendCommand(ccStatusText, "-1|x");
     EXPECT_EQ(status.caption, " Kelvarn  [Version: ]  x");
+    // The folder is shown as it is named on disk, percent signs and all.
+    state.Environment = [](const std::string& name) { return name == "20v2" ? std::string("?") : std::string(); };
+    bus.SendCommand(ccStatusText, "-1|/assets/JOS%20v2%20track");
+    EXPECT_EQ(status.caption, " Kelvarn  [Version: ]  /assets/JOS%20v2%20track");
 }
 
 TEST_F(Receiver, ClosingIgnoresStatusTexts) {

@@ -182,5 +182,26 @@ TEST(TrainzBuildState, AnUnreadableDefaultBuildIsReportedAndTheFirstStartDefault
     EXPECT_EQ(readable.state.DefaultBuild(), 35);
 }
 
+// A number that the list of builds lacks stays the default (a build newer than the list), but start-up
+// says so once: every asset is judged at it, under a caption that names no version.
+TEST(TrainzBuildState, ADefaultBuildTheListLacksIsReportedOnce) {
+    BuildBed bed;
+    bed.state.Settings().WriteString("Paths", "Build", "99");
+    EXPECT_EQ(bed.builds.Refresh("Init", false, ""),
+              "The default build \"99\" is no known build (Build in section Paths): assets are checked at 99.0, a "
+              "build that section Builds does not list");
+    EXPECT_EQ(bed.state.DefaultBuild(), 990);
+    // The refreshes that follow each asset's loading say nothing more of it.
+    EXPECT_EQ(bed.builds.Refresh("", true, "2.9"), "");
+    EXPECT_EQ(bed.builds.Refresh("", false, ""), "");
+    // A known build written another way ("2.50") is no slip.
+    bed.state.Settings().WriteString("Paths", "Build", "2.50");
+    EXPECT_EQ(bed.builds.Refresh("Init", false, ""), "");
+    // With no build listed at all, none is singled out.
+    BuildBed bare(false, false);
+    bare.state.Settings().WriteString("Paths", "Build", "99");
+    EXPECT_EQ(bare.builds.Refresh("Init", false, ""), "");
+}
+
 }  // namespace
 }  // namespace kelvarn

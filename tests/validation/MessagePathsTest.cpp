@@ -102,6 +102,13 @@ TEST(MessagePaths, NoMessageMixesSeparators) {
     bed.messages.answers.push_back(Answer::No);
     lod.QuerySave(bed.messages);
 
+    // Undo: a snapshot in the backup folder ("%backup%\\undo0.kv$") that was damaged.
+    bed.main->PushUndo();
+    bed.main->SetTagByPath("\\kind", "\"bridge\"");
+    const std::string snapshot = NativePath(bed.main->UndoStack().FileName(0));
+    WriteBytes(snapshot, ReadBytes(snapshot).substr(0, 20));
+    EXPECT_FALSE(bed.main->UndoLastChange());
+
     // Check: a config that holds NUL bytes.
     WriteBytes(bed.dir / "nul/config.txt", std::string("kind \"a\0\"\n", 11));
     TConfigReader reader;
@@ -109,7 +116,7 @@ TEST(MessagePaths, NoMessageMixesSeparators) {
     bed.messages.messages.push_back(reader.LastError());
 
     const Lines all = bed.Collected();
-    for (const char* expected : {"ro.txt", "a.tga", "Kelvarn(", "a.lm.txt", "config.txt"}) {
+    for (const char* expected : {"ro.txt", "a.tga", "Kelvarn(", "a.lm.txt", "config.txt", "undo0.kv$"}) {
         bool seen = false;
         for (const std::string& text : all) seen = seen || ContainsStr(text, expected);
         EXPECT_TRUE(seen) << "no message names " << expected << ":\n" << JoinLines(all, "\n");

@@ -424,6 +424,11 @@ bool TOutlineView::SaveConfig(const std::string& fileName, bool reload, bool noP
             state_.SendCommand(ocContextMenu, "");
             return false;
         }
+        if (std::string refused = RefuseCaseTwin(target); !refused.empty()) {
+            state_.Messages->ShowMessage(refused, "", MessageKind::Warning);
+            state_.SendCommand(ocContextMenu, "");
+            return false;
+        }
     }
     if (target.empty()) return false;
     const std::string saved = document_.SaveConfig(target, false);

@@ -168,7 +168,8 @@ void TAudioForm::bRepairClick() {
     UpdateControls();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    const std::string error = RepairAudioFile(path, [&](std::int64_t position, std::int64_t length) {
+    // The same backup as the Repair menu takes, just before the source is replaced.
+    const std::string error = RepairAudioFileWithBackup(state_, path, [&](std::int64_t position, std::int64_t length) {
         // Events every few tens of ms keep the form alive and let Close cancel.
         if (sinceEvents.elapsed() >= 40) {
             progress_->setValue(ProgressPercent(position, length));

@@ -9,6 +9,7 @@
 #include "media/TextViewDocument.h"
 #include "media/ViewerEditors.h"
 #include "shell/CommandBus.h"
+#include "shell/PathText.h"
 #include "shell/ProgramState.h"
 #include "shell/ViewerChoice.h"
 #include "shell/ui/FramePanel.h"
@@ -110,7 +111,7 @@ bool AskToSave(TProgramState& state, TEditedFile& file, const std::function<bool
 }
 
 std::string HeldText(const std::string& path) {
-    return "The changes to " + path + " could not be saved; they stay here until they are saved or given up";
+    return "The changes to " + ShownPath(path) + " could not be saved; they stay here until they are saved or given up";
 }
 
 }  // namespace kelvarn

@@ -461,6 +461,10 @@ std::string TGridView::SaveGrid() {
             path = dialog.selectedFiles().first().toStdString();
     }
     if (path.empty()) return {};
+    if (std::string refused = RefuseCaseTwin(path); !refused.empty()) {
+        ShowMessage(refused);
+        return refused;
+    }
     std::string error = WriteTextFile(path, grid_.SaveGridText(), TextEncoding::Windows1252);
     if (!error.empty()) {
         ShowMessage(error);

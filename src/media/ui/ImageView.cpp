@@ -299,7 +299,7 @@ std::string TImageView::LoadImageFile(const std::string& path) {
     const bool previewShown = preview_ && preview_->PreviewVisible();
     ClearView();
     path_ = path;
-    if (!FileExists(path)) return "File not found: " + path;
+    if (!FileExists(path)) return "File not found: " + ShownPath(path);
     Image32 bitmap;
     int kind = 0;
     bool loaded = false;
@@ -307,13 +307,13 @@ std::string TImageView::LoadImageFile(const std::string& path) {
         loaded = ImageFacade().LoadImage(path, bitmap, kind, compression_, bits_);
     } catch (...) {
         Activated();
-        return "Cannot load file: " + path;
+        return "Cannot load file: " + ShownPath(path);
     }
     if (!loaded || bitmap.Empty()) {
         // In front and empty: no picture shown before may stand for the one refused.
         Activated();
         const std::string reason = ImageLoadReason(ImageFacade().Library());
-        return reason.empty() ? "*** possible empty file ***" : "*** Cannot load " + path + ": " + reason;
+        return reason.empty() ? "*** possible empty file ***" : "*** Cannot load " + ShownPath(path) + ": " + reason;
     }
     image_ = std::move(bitmap);
     alphaKind_ = ViewerAlphaKind(kind, image_);
@@ -625,7 +625,7 @@ bool TImageView::SaveTo(const std::string& path, int kind) {
         case TQuickSaveKind::Tga: saved = facade.SaveTGA(path, copy, alphaKind_); break;
         default: return false;
     }
-    if (!saved) Alert()->ShowAlert("Unable to save " + path, true, 1);
+    if (!saved) Alert()->ShowAlert("Unable to save " + ShownPath(path), true, 1);
     return saved;
 }
 
@@ -652,7 +652,7 @@ void TImageView::QuickSave() {
             Image32 copy = thumbnail_;
             if (copy.Empty()) return;
             if (!ImageFacade().SaveJPEG(target, copy)) {
-                Alert()->ShowAlert("Unable to save " + target, true, 1);
+                Alert()->ShowAlert("Unable to save " + ShownPath(target), true, 1);
                 return;
             }
             SendSaved(target);

@@ -477,7 +477,7 @@ void TMeshView::Screenshot() {
     const std::string path = JoinPath(folder, kScreenshotName);
     TTextures library(state_);
     if (!TStrellImage(library).SaveJPEG(path, picture)) {
-        Alert()->ShowAlert("Unable to save " + path, true, 1);
+        Alert()->ShowAlert("Unable to save " + ShownPath(path), true, 1);
         return;
     }
     Send(ccFileSaved, inAsset ? std::string(kScreenshotName) : path);

@@ -47,12 +47,14 @@ void ConnectMeshView(TMain& main, TProgramState& state, TMeshView& view, TSelect
     main.RegisterViewerBranch(TViewerChoice::Mesh, [&main, &view](const std::string& path) {
         ClearPictureDescription(main);
         // The outline's header check: a file it refuses is not handed to the view.
-        if (std::string message = CheckMeshFile(path); !message.empty()) {
+        if (std::string problem = CheckMeshFile(path); !problem.empty()) {
             // The mesh reader names what it cannot do with a compressed file; the header check cannot.
             if (IsCompressedMesh(path)) {
                 view.ShowMesh(path);
                 return;
             }
+            // The alert names the file: the list may show another by now.
+            const std::string message = ShownPath(path) + ": " + problem;
             main.Frame(TFrameId::FileList)->Alert()->ShowAlert(message, true, 1);
             view.ClearMesh(message);
             return;

@@ -11,6 +11,7 @@
 
 #include "shell/Colours.h"
 #include "shell/CommandBus.h"
+#include "shell/Files.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
 #include "shell/Text.h"
@@ -273,12 +274,17 @@ std::string TTextView::SaveFile(const std::string& path) {
 }
 
 void TTextView::SaveAs() {
-    const QString name = QFileDialog::getSaveFileName(this, "Save File as ...", QString::fromStdString(path_),
-                                                      "All files (*)");
-    if (name.isEmpty()) return;
-    const std::string path = name.toStdString();
+    const std::string path = ChooseSaveFile ? ChooseSaveFile(path_)
+                                            : QFileDialog::getSaveFileName(this, "Save File as ...", QString::fromStdString(path_),
+                                                                           "All files (*)")
+                                                  .toStdString();
+    if (path.empty()) return;
+    if (std::string refused = RefuseCaseTwin(path); !refused.empty()) {
+        state_.Messages->ShowMessage(refused, "", MessageKind::Warning);
+        return;
+    }
     if (std::string error = SaveFile(path); !error.empty())
-        state_.Messages->ShowMessage("Unable to save the file as: " + path + "\n" + error, "", MessageKind::Error);
+        state_.Messages->ShowMessage("Unable to save the file as: " + ShownPath(path) + "\n" + error, "", MessageKind::Error);
 }
 
 void TTextView::SetReadOnly(bool readOnly) {

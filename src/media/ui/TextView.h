@@ -69,6 +69,10 @@ public:
     // and the outline). Unset, the view writes.
     static std::function<TTextSaveVerdict(const std::string& path, const std::string& bytes)> BeforeWrite;
 
+    // The file dialog of Save As, given the shown file; returns the chosen path, empty for none. Tests
+    // set it; unset, the system's dialog asks.
+    std::function<std::string(const std::string& start)> ChooseSaveFile;
+
     QPlainTextEdit* Memo() const { return memo_; }
     QToolButton* Button(const char* name) const;
 

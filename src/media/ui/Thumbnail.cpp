@@ -27,7 +27,7 @@ Image32 LoadPicture(TProgramState& state, const std::string& path, std::string* 
     const bool loaded = images.LoadImage(path, bitmap, alphaKind, compression, bits) && !bitmap.Empty();
     if (!loaded && error) {
         const std::string reason = ImageLoadReason(library);
-        *error = "Cannot load " + path + ": " + (reason.empty() ? "it is empty or no picture that can be read" : reason);
+        *error = "Cannot load " + ShownPath(path) + ": " + (reason.empty() ? "it is empty or no picture that can be read" : reason);
     }
     images.TextureCommand(tcFreeImage, 0, "", library.Info);
     return loaded ? bitmap : Image32();

@@ -204,11 +204,12 @@ TEST_F(StandIn, TheUtilityMustBeAProgramFile) {
     fs::copy_file(KELVARN_SOURCE_DIR "/tests/support/trainzutil-standin.sh", dir / "trainz/bin/trainzutil.EXE");
     fs::permissions(dir / "trainz/bin/trainzutil.EXE", fs::perms(0755));
     EXPECT_TRUE(frames->Tzu().IsConsoleOpen());
-    // A missing utility is a failure, not a document to open.
+    // A missing utility is a failure, not a document to open, and said so in plain words.
     fs::remove(dir / "trainz/bin/trainzutil.EXE");
     Request(tjCommit, "<kuid:1:2>");
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_TRUE(ContainsStr(messages.messages[0], "CreateProcess")) << messages.messages[0];
+    EXPECT_TRUE(ContainsStr(messages.messages[0], "The simulator's utility could not be started from ")) << messages.messages[0];
+    EXPECT_FALSE(ContainsStr(messages.messages[0], "CreateProcess")) << messages.messages[0];
 }
 
 // "Asset Details" as the user sees it, kept in the build tree for a person to look at.

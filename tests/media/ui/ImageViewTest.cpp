@@ -454,6 +454,12 @@ TEST_F(ImageInMain, ADamagedTextureSaysWhyAndLeavesNoPictureShown) {
     Show(path);
     EXPECT_EQ(frames.files->Alert()->Text(),
               "*** Cannot load " + path + ": it is no texture file (it begins neither with FT2E nor with JIRF)");
+    // A file of a sub-folder, named as the file list names it ("\" after the asset's folder): the alert
+    // shows one kind of separator.
+    test::WriteBytes(dir / "asset/sub/wood.texture", whole.substr(0, whole.size() - 4));
+    Show(dir / "asset\\sub\\wood.texture");
+    EXPECT_EQ(frames.files->Alert()->Text(),
+              "*** Cannot load " + ShownPath(dir / "asset/sub/wood.texture") + ": its picture data is cut short");
 }
 
 TEST_F(ImageInMain, StockImagesAreMadeByTheirCaptionAndNeverOverwritten) {

@@ -18,6 +18,7 @@
 #include "media/ui/Thumbnail.h"
 #include "media/TextReportLibrary.h"
 #include "shell/MemIni.h"
+#include "shell/PathText.h"
 #include "shell/SettingsKeys.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
@@ -88,14 +89,15 @@ TEST_F(MeshInMain, ShowingAMeshBringsTheViewForwardAndRefusesDamagedFiles) {
 
     test::WriteBytes(asset.Path("asset/cut.im"), test::ReadBytes(asset.Mesh()).substr(0, 40));
     Send(ccShowFile, asset.Path("asset/cut.im"));
-    EXPECT_EQ(files->Alert()->Text(), "Mesh file is corrupt");
+    // The alerts name the file refused.
+    EXPECT_EQ(files->Alert()->Text(), ShownPath(asset.Path("asset/cut.im")) + ": Mesh file is corrupt");
     EXPECT_EQ(view->ShownFile(), "") << "nothing of the mesh before stays";
     EXPECT_FALSE(view->ViewState().Loaded);
-    EXPECT_EQ(view->Alert()->Text(), "Mesh file is corrupt");
+    EXPECT_EQ(view->Alert()->Text(), ShownPath(asset.Path("asset/cut.im")) + ": Mesh file is corrupt");
     test::WriteBytes(asset.Path("asset/tiny.pm"), "JI");
     Send(ccShowFile, asset.Path("asset/tiny.pm"));
-    EXPECT_EQ(files->Alert()->Text(), "*** File is empty ***");
-    EXPECT_EQ(view->Alert()->Text(), "*** File is empty ***");
+    EXPECT_EQ(files->Alert()->Text(), ShownPath(asset.Path("asset/tiny.pm")) + ": *** File is empty ***");
+    EXPECT_EQ(view->Alert()->Text(), ShownPath(asset.Path("asset/tiny.pm")) + ": *** File is empty ***");
     // A compressed mesh reaches the reader, which says what it cannot do.
     test::WriteBytes(asset.Path("asset/packed.im"), std::string("CFIL") + std::string(12, '\x01'));
     Send(ccShowFile, asset.Path("asset/packed.im"));
