@@ -813,20 +813,37 @@ bool DecodeJpegToBitmap(ByteSpan data, Image32& bitmap) {
     return !bitmap.Empty();
 }
 
-void DrawJpegImage(const TJpegImage* image, Image32& canvas, int left, int top, int right, int bottom) {
-    if (!image || right <= left || bottom <= top) return;
+namespace {
+
+// Nearest neighbour: each canvas pixel of the rectangle takes the source pixel over it.
+void Stretch(const std::uint32_t* src, std::size_t stride, std::int64_t srcWidth, std::int64_t srcHeight,
+             Image32& canvas, int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return;
     const std::int64_t w = right - left, h = bottom - top;
-    const auto* src = reinterpret_cast<const std::uint32_t*>(image->Pixels);
     const int y0 = std::max(top, 0), y1 = std::min(bottom, canvas.Height);
     const int x0 = std::max(left, 0), x1 = std::min(right, canvas.Width);
     for (int y = y0; y < y1; ++y) {
-        const std::int64_t sy = (y - top) * static_cast<std::int64_t>(image->Height) / h;
-        const std::uint32_t* row = src + static_cast<std::size_t>(sy) * image->RowWidth;
+        const std::int64_t sy = (y - top) * srcHeight / h;
+        const std::uint32_t* row = src + static_cast<std::size_t>(sy) * stride;
         for (int x = x0; x < x1; ++x) {
-            const std::int64_t sx = (x - left) * static_cast<std::int64_t>(image->Width) / w;
+            const std::int64_t sx = (x - left) * srcWidth / w;
             canvas.At(x, y) = row[sx] | 0xFF000000u;
         }
     }
+}
+
+}  // namespace
+
+void DrawJpegImage(const TJpegImage* image, Image32& canvas, int left, int top, int right, int bottom) {
+    if (!image) return;
+    Stretch(reinterpret_cast<const std::uint32_t*>(image->Pixels), image->RowWidth, image->Width, image->Height, canvas,
+            left, top, right, bottom);
+}
+
+void DrawJpegImage(const Image32& picture, Image32& canvas, int left, int top, int right, int bottom) {
+    if (picture.Empty()) return;
+    Stretch(picture.Pixels.data(), static_cast<std::size_t>(picture.Width), picture.Width, picture.Height, canvas, left,
+            top, right, bottom);
 }
 
 bool ReadJpegSize(ByteSpan data, int& width, int& height) {
