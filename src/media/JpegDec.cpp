@@ -389,10 +389,10 @@ std::uint8_t Decoder::Frame(int length) {
     const int mcuW = 8 * hMax_, mcuH = 8 * vMax_;
     mcusX_ = (width_ + mcuW - 1) / mcuW;
     mcusY_ = (height_ + mcuH - 1) / mcuH;
-    if (static_cast<std::int64_t>(width_) * height_ > limits_.maxPixels) return kJpegNoMemory;
     // Every block costs at least two bits of Huffman data (a DC and an AC code): a header claiming
     // more than the rest of the file can code is a cut or lying file, refused before anything is
-    // decoded. What passes is held by the rows decoded (see GrowRows).
+    // decoded, however large the picture it claims. What passes is held by the rows decoded (see
+    // GrowRows); a picture its data could code that is above the pixel cap is too large (status 1).
     std::uint64_t blocks = static_cast<std::uint64_t>((width_ + 7) / 8) * ((height_ + 7) / 8);  // one component
     if (componentCount_ > 1) {
         blocks = 0;
@@ -401,6 +401,7 @@ std::uint8_t Decoder::Frame(int length) {
     }
     const std::uint64_t rest = data_.size() - std::min<std::size_t>(data_.size(), pos_ + static_cast<std::size_t>(length));
     if (2 * blocks > 8 * rest) return kJpegInputEnded;
+    if (static_cast<std::int64_t>(width_) * height_ > limits_.maxPixels) return kJpegNoMemory;
     for (int i = 0; i < componentCount_; ++i) {
         Component& c = comps_[i];
         if (hMax_ % c.h != 0 || vMax_ % c.v != 0) return kJpegUnsupported;
