@@ -389,10 +389,10 @@ std::uint8_t Decoder::Frame(int length) {
     const int mcuW = 8 * hMax_, mcuH = 8 * vMax_;
     mcusX_ = (width_ + mcuW - 1) / mcuW;
     mcusY_ = (height_ + mcuH - 1) / mcuH;
-    if (static_cast<std::int64_t>(width_) * height_ > limits_.maxPixels) return kJpegNoMemory;
     // Every block costs at least two bits of Huffman data (a DC and an AC code): a header claiming
     // more than the rest of the file can code is a cut or lying file, refused before anything is
-    // decoded. What passes is held by the rows decoded (see GrowRows).
+    // decoded, however large the picture it claims. What passes is held by the rows decoded (see
+    // GrowRows); a picture its data could code that is above the pixel cap is too large (status 1).
     std::uint64_t blocks = static_cast<std::uint64_t>((width_ + 7) / 8) * ((height_ + 7) / 8);  // one component
     if (componentCount_ > 1) {
         blocks = 0;
@@ -401,6 +401,7 @@ std::uint8_t Decoder::Frame(int length) {
     }
     const std::uint64_t rest = data_.size() - std::min<std::size_t>(data_.size(), pos_ + static_cast<std::size_t>(length));
     if (2 * blocks > 8 * rest) return kJpegInputEnded;
+    if (static_cast<std::int64_t>(width_) * height_ > limits_.maxPixels) return kJpegNoMemory;
     for (int i = 0; i < componentCount_; ++i) {
         Component& c = comps_[i];
         if (hMax_ % c.h != 0 || vMax_ % c.v != 0) return kJpegUnsupported;
@@ -813,20 +814,37 @@ bool DecodeJpegToBitmap(ByteSpan data, Image32& bitmap) {
     return !bitmap.Empty();
 }
 
-void DrawJpegImage(const TJpegImage* image, Image32& canvas, int left, int top, int right, int bottom) {
-    if (!image || right <= left || bottom <= top) return;
+namespace {
+
+// Nearest neighbour: each canvas pixel of the rectangle takes the source pixel over it.
+void Stretch(const std::uint32_t* src, std::size_t stride, std::int64_t srcWidth, std::int64_t srcHeight,
+             Image32& canvas, int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return;
     const std::int64_t w = right - left, h = bottom - top;
-    const auto* src = reinterpret_cast<const std::uint32_t*>(image->Pixels);
     const int y0 = std::max(top, 0), y1 = std::min(bottom, canvas.Height);
     const int x0 = std::max(left, 0), x1 = std::min(right, canvas.Width);
     for (int y = y0; y < y1; ++y) {
-        const std::int64_t sy = (y - top) * static_cast<std::int64_t>(image->Height) / h;
-        const std::uint32_t* row = src + static_cast<std::size_t>(sy) * image->RowWidth;
+        const std::int64_t sy = (y - top) * srcHeight / h;
+        const std::uint32_t* row = src + static_cast<std::size_t>(sy) * stride;
         for (int x = x0; x < x1; ++x) {
-            const std::int64_t sx = (x - left) * static_cast<std::int64_t>(image->Width) / w;
+            const std::int64_t sx = (x - left) * srcWidth / w;
             canvas.At(x, y) = row[sx] | 0xFF000000u;
         }
     }
+}
+
+}  // namespace
+
+void DrawJpegImage(const TJpegImage* image, Image32& canvas, int left, int top, int right, int bottom) {
+    if (!image) return;
+    Stretch(reinterpret_cast<const std::uint32_t*>(image->Pixels), image->RowWidth, image->Width, image->Height, canvas,
+            left, top, right, bottom);
+}
+
+void DrawJpegImage(const Image32& picture, Image32& canvas, int left, int top, int right, int bottom) {
+    if (picture.Empty()) return;
+    Stretch(picture.Pixels.data(), static_cast<std::size_t>(picture.Width), picture.Width, picture.Height, canvas, left,
+            top, right, bottom);
 }
 
 bool ReadJpegSize(ByteSpan data, int& width, int& height) {

@@ -55,6 +55,8 @@ bool DecodeJpegToBitmap(ByteSpan data, Image32& bitmap);
 // Draws the whole picture stretched (nearest neighbour) into the rectangle [left, right) x [top,
 // bottom) of `canvas`, clipped to the canvas; nothing for null.
 void DrawJpegImage(const TJpegImage* image, Image32& canvas, int left, int top, int right, int bottom);
+// The same for a picture the shared decode (DecodeJpegPicture) made; nothing for an empty one.
+void DrawJpegImage(const Image32& picture, Image32& canvas, int left, int top, int right, int bottom);
 
 // The size in a JPEG's frame header (any SOF kind), without decoding. False when there is none.
 bool ReadJpegSize(ByteSpan data, int& width, int& height);

@@ -37,7 +37,6 @@ const char* CoderOf(ImageSignature signature) {
     case ImageSignature::Tiff: return "TIFF";
     case ImageSignature::Psd: return "PSD";
     case ImageSignature::Bmp: return "BMP";
-    case ImageSignature::Jpeg: return "JPEG";
     default: return nullptr;
     }
 }
@@ -56,10 +55,17 @@ ImageSignature DetectImageSignature(ByteSpan data) {
 }
 
 bool ReadWithMagick(ByteSpan data, ImageSignature signature, Image32& out, GraphicProperties& properties) {
+    if (signature == ImageSignature::Jpeg) {
+        // Never ImageMagick's own libjpeg, which shows what it can of a cut or corrupt file: the one
+        // JPEG decode every reader uses, so that a file is whole or refused alike everywhere.
+        Image32 picture;
+        if (!DecodeJpegPicture(data, picture)) return false;
+        properties = GraphicProperties{24, false, 0};
+        out = std::move(picture);
+        return true;
+    }
     const char* coder = CoderOf(signature);
     if (!coder || data.empty()) return false;
-    // Magick hands a JPEG to libjpeg, which would allocate whatever the header claims.
-    if (signature == ImageSignature::Jpeg && !JpegHeaderFits(data)) return false;
     InitMagick();
     try {
         Magick::Blob blob(data.data(), data.size());

@@ -74,7 +74,12 @@ bool TStrellImage::LoadImage(const std::string& name, Image32& bitmap, int& alph
         if (ReadFileBytes(path, bytes).empty() && !ReadJpegSize(AsBytes(bytes), width, height)) width = height = -1;
         if (width == 1 || height == 1) {
             Image32 picture;
-            if (!DecodeJpegPicture(AsBytes(bytes), picture)) return false;
+            JpegFault fault = JpegFault::None;
+            if (!DecodeJpegPicture(AsBytes(bytes), picture, fault)) {
+                lib.ImageError = image_error::kJpegLoad;
+                lib.LoadFault = JpegFaultText(fault);
+                return false;
+            }
             bitmap = std::move(picture);
             UniformColour = AllOneColour(bitmap);
             compression = 0;
@@ -191,9 +196,15 @@ bool TStrellImage::LoadGraphicEx(const std::string& name, Image32& bitmap, int& 
         break;
     case ImageSignature::Jpeg: {
         // The one JPEG decode, so that a damaged JPEG the library refused is not shown after all; one
-        // named as a JPEG the library has decoded so already.
+        // named as a JPEG the library has decoded so already. A JPEG under another name that fails is
+        // refused for its JPEG reason, not for the format its name gives.
         const std::string ext = LowerCase(ExtractFileExt(path));
-        if (!bmpAndJpeg || ext == ".jpg" || ext == ".jpeg" || !DecodeJpegPicture(data, picture)) return false;
+        if (!bmpAndJpeg || ext == ".jpg" || ext == ".jpeg") return false;
+        JpegFault fault = JpegFault::None;
+        if (!DecodeJpegPicture(data, picture, fault)) {
+            library_.LoadFault = JpegFaultText(fault);
+            return false;
+        }
         properties.bits = 24;
         break;
     }

@@ -200,11 +200,14 @@ bool TTextures::LoadJpg(const std::string& path) {
     std::string bytes;
     if (!ReadWhole(path, bytes)) {
         ImageError = kJpegLoad;
+        LoadFault = "it cannot be opened";
         return false;
     }
     Image32 picture;
-    if (!DecodeJpegPicture(AsBytes(bytes), picture)) {
+    JpegFault fault = JpegFault::None;
+    if (!DecodeJpegPicture(AsBytes(bytes), picture, fault)) {
         ImageError = kJpegLoad;
+        LoadFault = JpegFaultText(fault);
         return false;
     }
     picture.Depth = 32;  // the library keeps a JPEG with an opaque alpha channel

@@ -1,5 +1,6 @@
 // Mode "size": descriptor pairs of one size, TGA files uncompressed at 24 or 32 bits, 1-pixel-wide
 // images enlarged eightfold, and the texture size rule.
+#include "media/JpegCodec.h"
 #include "media/JpegDec.h"
 #include "shell/Files.h"
 #include "shell/PathText.h"
@@ -32,12 +33,12 @@ bool MakeNewPicture(TRepairRun& run, const TSizeItem& item, Image32& bitmap, boo
     int alphaKind = 0;
     alpha = false;
     if (item.Kind == TImageKind::Jpg) {
+        // The JPEG decode every reader uses: a valid file of any kind is enlarged, a damaged one is not.
         std::string bytes;
-        std::unique_ptr<TJpegImage> jpeg;
-        if (!ReadFileBytes(item.Path, bytes).empty() || DecodeJpeg(AsBytes(bytes), jpeg) != kJpegDecoded) return false;
+        Image32 picture;
+        if (!ReadFileBytes(item.Path, bytes).empty() || !DecodeJpegPicture(AsBytes(bytes), picture)) return false;
         if (!bitmap.Resize(item.Width * 8, item.Height * 8)) return false;
-        DrawJpegImage(jpeg.get(), bitmap, 0, 0, bitmap.Width, bitmap.Height);
-        FreeJpegImage(jpeg);
+        DrawJpegImage(picture, bitmap, 0, 0, bitmap.Width, bitmap.Height);
         return true;
     }
     if (item.Kind == TImageKind::Tga) {

@@ -10,8 +10,12 @@
 #if defined(__unix__)
 #include <sys/resource.h>
 #endif
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
+
+#include <jpeglib.h>
 
 #include "../../bench/DamagedVariants.h"
 #include "CorpusSupport.h"
@@ -201,6 +205,105 @@ TEST(ArithmeticJpeg, DataEndingBeforeHalfItsPictureIsRefused) {
         const std::string closed = jpeg.substr(0, jpeg.size() * 2 / 5) + "\xFF\xD9";
         EXPECT_FALSE(DecodeJpegPicture(AsBytes(closed), out)) << label << " cut and closed";
     }
+}
+
+// A JPEG libjpeg-turbo writes with colours as CMYK, which the readers cannot turn into RGB.
+std::string CmykJpeg() {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = cinfo.image_height = 16;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(16 * 4, 100);
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
+// Where a JPEG's first segment of a kind starts (its 0xFF).
+std::size_t Segment(const std::string& jpeg, int marker) {
+    return jpeg.find(std::string{'\xFF', static_cast<char>(marker)});
+}
+
+// The user is told why a JPEG is refused: data that ends early (a cut, or a header claiming more than
+// the data holds) apart from corrupt data, and both apart from a kind that cannot be read. The reason
+// is the shared decode's, and the image facade gives it on every path, a picture one pixel wide too.
+TEST_F(DamagedImages, AJpegIsRefusedForItsReason) {
+    JpegEncodeOptions restarts, progressive;
+    restarts.restartInterval = 2;
+    progressive.progressive = true;
+    const std::string good = test::MakeJpeg(64, 48), withRestarts = test::MakeJpeg(64, 48, restarts);
+    const std::string line = test::MakeJpeg(1, 64), progressiveGood = test::MakeJpeg(64, 48, progressive);
+    auto claiming = [](std::string jpeg, std::uint32_t side) {
+        bench::SetClaimedSize(jpeg, ".jpg", side, side);
+        return jpeg;
+    };
+    std::string outOfTurn = withRestarts;
+    outOfTurn[Segment(withRestarts, 0xD0) + 1] = '\xD3';
+    std::string lossless = good, deep = progressiveGood;
+    lossless[Segment(good, 0xC0) + 1] = '\xC3';
+    deep[Segment(progressiveGood, 0xC2) + 4] = 12;
+    const std::size_t table = Segment(good, 0xC4);
+    const struct {
+        const char* name;
+        std::string bytes;
+        JpegFault fault;
+    } cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2), JpegFault::EndsEarly},
+        {"cut in half, end marker put back", good.substr(0, good.size() / 2) + "\xFF\xD9", JpegFault::EndsEarly},
+        {"cut inside a table, end marker put back", good.substr(0, table + 10) + "\xFF\xD9", JpegFault::EndsEarly},
+        {"claiming 4000 x 4000", claiming(good, 4000), JpegFault::EndsEarly},
+        {"claiming 65535 x 65535, above the pixel cap", claiming(good, 65535), JpegFault::EndsEarly},
+        {"progressive, claiming 65535 x 65535", claiming(progressiveGood, 65535), JpegFault::EndsEarly},
+        {"one pixel wide, cut", line.substr(0, line.size() * 3 / 4), JpegFault::EndsEarly},
+        {"a restart marker out of turn", outOfTurn, JpegFault::Corrupt},
+        {"bytes before the end marker", good.substr(0, good.size() - 2) + std::string(8, '\0') + "\xFF\xD9", JpegFault::Corrupt},
+        {"a marker code the library does not know", good.substr(0, table) + test::Bytes({0xFF, 0xF3, 0, 2}) + good.substr(table),
+         JpegFault::Corrupt},
+        {"no JPEG at all", "this is no picture, only a name that says so", JpegFault::NotJpeg},
+        {"lossless", lossless, JpegFault::Lossless},
+        {"12-bit progressive", deep, JpegFault::Precision},
+        {"CMYK", CmykJpeg(), JpegFault::Colours},
+    };
+    for (const auto& c : cases) {
+        Image32 picture;
+        JpegFault fault = JpegFault::None;
+        EXPECT_FALSE(DecodeJpegPicture(AsBytes(c.bytes), picture, fault)) << c.name;
+        EXPECT_EQ(fault, c.fault) << c.name << ": " << JpegFaultText(fault);
+        const std::string path = dir / "refused.jpg";
+        test::WriteBytes(path, c.bytes);
+        TTextures library(state);
+        int kind = 0, compression = 0, bits = 0;
+        EXPECT_FALSE(TStrellImage(library).LoadImage(path, picture, kind, compression, bits)) << c.name;
+        EXPECT_EQ(ImageLoadReason(library), JpegFaultText(c.fault)) << c.name;
+    }
+    // A picture its data could code, above the cap the caller gives.
+    Image32 picture;
+    JpegFault fault = JpegFault::None;
+    EXPECT_FALSE(DecodeJpegPicture(AsBytes(good), picture, fault, 64 * 48 - 1));
+    EXPECT_EQ(fault, JpegFault::TooLarge);
+    EXPECT_FALSE(DecodeJpegPicture(AsBytes(progressiveGood), picture, fault, 64 * 48 - 1));
+    EXPECT_EQ(fault, JpegFault::TooLarge);
+    ASSERT_TRUE(DecodeJpegPicture(AsBytes(good), picture, fault));
+    EXPECT_EQ(fault, JpegFault::None);
+    // Each reason is its own text.
+    std::set<std::string> texts;
+    for (JpegFault f : {JpegFault::NotJpeg, JpegFault::EndsEarly, JpegFault::Corrupt, JpegFault::Lossless,
+                        JpegFault::Precision, JpegFault::Colours, JpegFault::TooLarge})
+        texts.insert(JpegFaultText(f));
+    EXPECT_EQ(texts.size(), 7u);
+    EXPECT_EQ(JpegFaultText(JpegFault::None), "");
 }
 
 TEST_F(DamagedImages, EveryPictureOfTheCorpus) {

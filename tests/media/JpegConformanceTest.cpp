@@ -2,11 +2,14 @@
 // folders: each picture rewritten losslessly by jpegtran (progressive with the default and with partial
 // scan scripts, arithmetic-coded sequential and progressive, restart intervals, optimised tables),
 // encoded again by cjpeg from djpeg's pixels at every sampling and in grey, and given the odd scan
-// bytes of a sequential scan that old encoders wrote. Every file djpeg decodes whole loads through the
-// image facade within 3 levels of djpeg's pixels; its cut, lying and corrupted variants are refused
-// by every reader.
+// bytes of a sequential scan that old encoders wrote; and the same from a strip one pixel high or wide
+// cut out of a few of them. Every file djpeg decodes whole loads through every reader within 3 levels
+// of djpeg's pixels (a strip is also enlarged by the texture repair); its cut, lying and corrupted
+// variants are refused by every reader, each for the reason that fits what was done to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -101,16 +104,19 @@ protected:
         if (status == 0) set.push_back({name, out});
     }
 
-    // The set made from one corpus picture, in the folder `folder`.
-    std::vector<Variant> MakeSet(const std::string& source, const std::string& folder) {
+    // The set made from one corpus picture, in the folder `folder`: from the picture itself, or from
+    // the strip `crop` (jpegtran's WxH+X+Y) cut out of it.
+    std::vector<Variant> MakeSet(const std::string& source, const std::string& folder, const std::string& crop = {}) {
         std::vector<Variant> set;
         const std::string original = folder + "/original.jpg";
-        const std::string bytes = test::ReadBytes(source);
-        test::WriteBytes(original, bytes);
-        set.push_back({"original", original});
+        if (crop.empty()) test::WriteBytes(original, test::ReadBytes(source));
+        else Make(set, "strip", "jpegtran -crop " + crop + " -outfile " + Quoted(original) + " " + Quoted(source), original);
+        if (!std::filesystem::exists(original)) return set;
+        const std::string bytes = test::ReadBytes(original);
+        if (crop.empty()) set.push_back({"original", original});
         const std::string pixels = folder + "/pixels.pnm";
         std::string said;
-        EXPECT_EQ(RunTool("djpeg -outfile " + Quoted(pixels) + " " + Quoted(original), said, dir / "said"), 0) << source;
+        EXPECT_EQ(RunTool("djpeg -outfile " + Quoted(pixels) + " " + Quoted(original), said, dir / "said"), 0) << original;
         const bool grey = test::ReadBytes(pixels).rfind("P5", 0) == 0;
 
         // Partial scan scripts: a DC scan and the first luma AC band only, and every coefficient sent
@@ -149,7 +155,7 @@ protected:
         const std::size_t frame = bench::detail::FindJpegSegment(bytes, false);
         const std::size_t scan = bench::detail::FindJpegSegment(bytes, true);
         const bool sequential = frame != std::string::npos && (bytes[frame + 1] == '\xC0' || bytes[frame + 1] == '\xC1');
-        EXPECT_TRUE(sequential && scan != std::string::npos) << source << " is a sequential file";
+        EXPECT_TRUE(sequential && scan != std::string::npos) << original << " is a sequential file";
         if (sequential && scan != std::string::npos)
             for (const auto& [name, se, ahAl] : {std::tuple{"scan bytes all zero", 0, 0}, std::tuple{"Al 1", 63, 1}}) {
                 std::string odd = bytes;
@@ -168,7 +174,77 @@ protected:
     test::RecordingMessageSink messages;
 };
 
-TEST_F(JpegConformance, ValidFilesLoadAndTheirDamagedVariantsAreRefused) {
+// libjpeg-turbo's first complaint about a file, as it reads it by itself: a warning's or an error's
+// code, and the marker its entropy decoder had met by then (0 for none); -1 when it has none.
+struct Complaint {
+    int code = -1;
+    int marker = 0;
+};
+
+Complaint FirstComplaint(const std::string& bytes) {
+    struct Errors {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+        Complaint first;
+    };
+    jpeg_decompress_struct cinfo{};
+    Errors err;
+    jpeg_std_error(&err.pub);
+    err.pub.output_message = [](j_common_ptr) {};
+    const auto note = [](j_common_ptr info) {
+        auto& first = reinterpret_cast<Errors*>(info->err)->first;
+        first = {info->err->msg_code, reinterpret_cast<j_decompress_ptr>(info)->unread_marker};
+        std::longjmp(reinterpret_cast<Errors*>(info->err)->jump, 1);
+    };
+    err.pub.error_exit = note;
+    err.pub.emit_message = [](j_common_ptr info, int level) {
+        const int code = info->err->msg_code;
+        if (level < 0 && code != JWRN_JPEG_EOF && code != JWRN_ADOBE_XFORM && code != JWRN_JFIF_MAJOR &&
+            code != JWRN_NOT_SEQUENTIAL) {
+            auto& first = reinterpret_cast<Errors*>(info->err)->first;
+            first = {code, reinterpret_cast<j_decompress_ptr>(info)->unread_marker};
+            std::longjmp(reinterpret_cast<Errors*>(info->err)->jump, 1);
+        }
+    };
+    cinfo.err = &err.pub;
+    std::vector<JSAMPLE> row;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.first;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    row.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, rows, 1);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return err.first;
+}
+
+// Does a refused variant's reason fit what was done to it? A cut file, or one whose header claims
+// more than its data, ends early. A flipped byte is corrupt where the library's first complaint is a
+// bad code, stray bytes or a restart marker out of turn; where it is the data running into a marker
+// before its end, or into the end marker where a restart marker is due (a flipped code can make the
+// rest read short, as a cut does), the data may be told as corrupt or as ending early. Never is
+// damage a kind that cannot be read, nor a picture too large.
+::testing::AssertionResult FitsTheDamage(const bench::DamagedVariant& d, JpegFault fault) {
+    const bool flipped = d.name.rfind("scan byte", 0) == 0;
+    if (!flipped) {
+        if (fault == JpegFault::EndsEarly) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "refused for \"" << JpegFaultText(fault) << "\", not as ending early";
+    }
+    const Complaint first = FirstComplaint(d.bytes);
+    const bool ranShort = first.code == JWRN_HIT_MARKER || (first.code == JWRN_ARITH_BAD_CODE && first.marker != 0) ||
+                          (first.code == JWRN_MUST_RESYNC && first.marker == JPEG_EOI);
+    if (fault == JpegFault::Corrupt || (ranShort && fault == JpegFault::EndsEarly)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "refused for \"" << JpegFaultText(fault) << "\"; the library's first complaint is "
+                                         << first.code << " at marker " << first.marker;
+}
+
+TEST_F(JpegConformance, ValidFilesLoadAndTheirDamagedVariantsAreRefusedForTheirReason) {
     KELVARN_NEED_CORPUS();
     std::string said;
     ASSERT_EQ(RunTool("command -v jpegtran cjpeg djpeg", said, dir / "said"), 0)
@@ -176,12 +252,32 @@ TEST_F(JpegConformance, ValidFilesLoadAndTheirDamagedVariantsAreRefused) {
     std::vector<std::string> sources;
     FindFiles(test::CorpusFolder() + "\\*.*", "*.jpg;*.jpeg", sources, true);
     ASSERT_GE(sources.size(), 13u);
-    int valid = 0, damaged = 0;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    // Each picture's own set; strips one pixel high, then wide, from the first picture of each luma
+    // sampling (the MCU a strip cuts through), for the readers of such pictures. They are cut from
+    // inside the pictures: an arithmetic-coded strip whose second half is flat would be refused (see
+    // the README).
+    struct Set {
+        std::string source, crop;
+    };
+    std::vector<Set> sets;
+    std::vector<char> samplings;
+    for (const std::string& source : sources) {
+        sets.push_back({source, {}});
+        const std::string bytes = test::ReadBytes(source);
+        const std::size_t frame = bench::detail::FindJpegSegment(bytes, false);
+        if (frame == std::string::npos || std::find(samplings.begin(), samplings.end(), bytes[frame + 11]) != samplings.end())
+            continue;
+        samplings.push_back(bytes[frame + 11]);
+        sets.push_back({source, samplings.size() % 2 ? "64x1+48+64" : "1x48+64+64"});
+    }
+    ASSERT_GE(samplings.size(), 3u) << "4:2:0, 4:2:2 and 4:4:4 pictures";
+    int valid = 0, damaged = 0, strips = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
         const std::string folder = dir / ("set" + std::to_string(i));
         std::filesystem::create_directories(folder);
-        for (const Variant& v : MakeSet(sources[i], folder)) {
-            const std::string label = sources[i] + ", " + v.name;
+        const bool strip = !sets[i].crop.empty();
+        for (const Variant& v : MakeSet(sets[i].source, folder, sets[i].crop)) {
+            const std::string label = sets[i].source + (strip ? " strip " + sets[i].crop : "") + ", " + v.name;
             const Image32 reference = Reference(v.path);
             ASSERT_FALSE(reference.Empty()) << label << ": djpeg decodes it whole";
             TTextures library(state);
@@ -189,23 +285,43 @@ TEST_F(JpegConformance, ValidFilesLoadAndTheirDamagedVariantsAreRefused) {
             int kind = 0, compression = 0, bits = 0;
             EXPECT_TRUE(TStrellImage(library).LoadImage(v.path, picture, kind, compression, bits)) << label;
             EXPECT_LE(MaxDifference(picture, reference), 3) << label;
-            ++valid;
-
             const std::string bytes = test::ReadBytes(v.path);
+            auto readers = test::PictureReaders(state, v.path);
+            for (auto& reader : test::JpegReaders(v.path, bytes)) readers.push_back(std::move(reader));
+            if (strip)
+                for (auto& reader : test::OnePixelReaders(v.path)) readers.push_back(std::move(reader));
+            for (const auto& [reader, load] : readers) {
+                if (reader != test::kOurDecoder) {
+                    EXPECT_TRUE(load()) << label << ": " << reader;
+                }
+            }
+            ++valid;
+            strips += strip;
+
             for (const bench::DamagedVariant& d : bench::DamagedVariants(bytes, ".jpg")) {
                 if (!d.mustFail) continue;
                 const std::string path = folder + "/damaged.jpg";
                 test::WriteBytes(path, d.bytes);
                 auto readers = test::PictureReaders(state, path);
                 for (auto& reader : test::JpegReaders(path, d.bytes)) readers.push_back(std::move(reader));
+                if (strip)
+                    for (auto& reader : test::OnePixelReaders(path)) readers.push_back(std::move(reader));
                 for (const auto& [reader, load] : readers) EXPECT_FALSE(load()) << label << ", " << d.name << ": " << reader;
+                // The reason is the codec's, and the facade tells the user that one.
+                JpegFault fault = JpegFault::None;
+                EXPECT_FALSE(DecodeJpegPicture(AsBytes(d.bytes), picture, fault));
+                EXPECT_TRUE(FitsTheDamage(d, fault)) << label << ", " << d.name;
+                TTextures refused(state);
+                EXPECT_FALSE(TStrellImage(refused).LoadImage(path, picture, kind, compression, bits));
+                EXPECT_EQ(ImageLoadReason(refused), JpegFaultText(fault)) << label << ", " << d.name;
                 ++damaged;
             }
         }
     }
-    // Eighteen files from each colour picture; cuts, cuts closed again, claimed sizes and flipped
-    // bytes the library calls corrupt of each.
-    EXPECT_GE(valid, 18 * 13);
+    // Eighteen files from each colour picture and each strip; cuts, cuts closed again, claimed sizes
+    // and flipped bytes the library calls corrupt of each.
+    EXPECT_GE(valid, 18 * (13 + 3));
+    EXPECT_GE(strips, 18 * 3);
     EXPECT_GE(damaged, 8 * valid);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TextureRepairTestBed.h"
+#include "media/JpegCodec.h"
 #include "media/JpegDec.h"
 #include "media/TgaCodec.h"
 #include "shell/Text.h"
@@ -250,6 +251,40 @@ TEST(TextureRepairModes, OnePixelJpegIsEnlargedOrReportedWhenTheDecoderRefusesIt
     ASSERT_TRUE(ReadJpegSize(AsBytes(bed.Bytes("line.jpg")), width, height));
     EXPECT_EQ(width, 8);
     EXPECT_EQ(height, 64);
+}
+
+// A picture one pixel wide or high of any kind the image views show is enlarged, each pixel a block of
+// 8 x 8 as drawn; a damaged one of those kinds is left as it was and named.
+TEST(TextureRepairModes, OnePixelJpegOfEveryKindIsEnlargedAndADamagedOneIsNamed) {
+    RepairBed bed;
+    Image32 strip;
+    strip.Resize(1, 8);
+    for (int y = 0; y < 8; ++y) strip.At(0, y) = y < 4 ? 0xFF0000F0u : 0xFFF00000u;  // blue over red
+    JpegEncodeOptions progressive, arithmetic, oddScanBytes;
+    progressive.progressive = true;
+    arithmetic.arithmetic = true;
+    std::string odd = EncodeJpeg(strip, oddScanBytes);
+    const std::size_t scan = odd.find("\xFF\xDA");
+    odd[scan + 2 + 2 + 1 + 2 * 3 + 2] = 1;  // Al 1 in a sequential scan: harmless
+    const std::string progressiveStrip = EncodeJpeg(strip, progressive);
+    const std::pair<const char*, std::string> kinds[] = {
+        {"progressive.jpg", progressiveStrip}, {"arithmetic.jpg", EncodeJpeg(strip, arithmetic)}, {"odd.jpg", odd}};
+    for (const auto& [name, bytes] : kinds) bed.File(name, bytes);
+    const std::string cut = progressiveStrip.substr(0, progressiveStrip.size() * 3 / 5);
+    bed.File("cut.jpg", cut);
+    EXPECT_EQ(bed.Run("size"), ".Unable to process file: " + bed.Full("cut.jpg") + kTab + "Invalid size (1 x 8): " +
+                                   bed.Full("cut.jpg"));
+    EXPECT_EQ(bed.Bytes("cut.jpg"), cut);
+    for (const auto& [name, bytes] : kinds) {
+        Image32 enlarged;
+        ASSERT_TRUE(DecodeJpegWithLibrary(AsBytes(bed.Bytes(name)), enlarged)) << name;
+        EXPECT_EQ(enlarged.Width, 8) << name;
+        ASSERT_EQ(enlarged.Height, 64) << name;
+        EXPECT_GT(enlarged.At(4, 10) & 0xFF, 0xD0u) << name << ": blue on top";
+        EXPECT_LT(enlarged.At(4, 10) >> 16 & 0xFF, 0x30u) << name;
+        EXPECT_GT(enlarged.At(4, 54) >> 16 & 0xFF, 0xD0u) << name << ": red below";
+        EXPECT_LT(enlarged.At(4, 54) & 0xFF, 0x30u) << name;
+    }
 }
 
 TEST(TextureRepairModes, AlphaMergesAPairIntoOneTgaNamedTwice) {
