@@ -7,6 +7,7 @@
 
 #include "catalogue/ConfigPath.h"
 #include "catalogue/OutlineDocument.h"
+#include "catalogue/TagGate.h"
 #include "shell/CommandBus.h"
 #include "shell/Files.h"
 #include "shell/Macros.h"
@@ -278,10 +279,45 @@ void CopyTaggedNodes(const TOutlineDocument& document, const TOutlineNode* node,
     });
 }
 
+namespace {
+
+// Why the copied nodes cannot go in beside the anchor, judged before anything is pasted: a copied
+// node whose name a tag there has, or another copied node has, is in the way (the tag there is
+// selected), and every name that comes in must be one the gate lets in.
+std::string PasteRefusal(TOutlineDocument& document, const TOutlineNode* parent, const TCopyList& list) {
+    std::vector<std::string> pasted;
+    for (const TCopyBlock& block : list.Blocks()) {
+        for (std::size_t i = 0; i < block.entries.size(); ++i) {
+            const TCopyEntry& e = block.entries[i];
+            const bool top = !block.container || i == 0;
+            if (!top) {
+                if (std::string refusal = TagNameRefusal(e.name); !refusal.empty()) return refusal;
+                continue;
+            }
+            const TTagVerdict verdict = CheckTagName(document, parent, e.name, TTagDoor::Add);
+            if (verdict.Refused()) {
+                if (verdict.existing) document.SelectNode(verdict.existing);
+                return verdict.refusal;
+            }
+            for (const std::string& other : pasted)
+                if (SameTagName(other, e.name))
+                    return "Tag already exists: " + EnsureTrailingChar('\\', document.NodePath(parent)) + e.name;
+            pasted.push_back(e.name);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool PasteNodes(TOutlineDocument& document, TOutlineNode* anchor, const TCopyList& list) {
     if (list.Empty() || !anchor || !anchor->Parent()) return false;
-    document.PushUndo();
     TOutlineNode* parent = anchor->Parent();
+    if (std::string refusal = PasteRefusal(document, parent, list); !refusal.empty()) {
+        document.Alert(refusal);
+        return false;
+    }
+    document.PushUndo();
     // A copy keeps the name as written and the comment mark; inside a container the values take
     // the automatic value kind.
     const auto insert = [&](TOutlineNode* holder, std::size_t index, const TCopyEntry& e, bool autoValue) {

@@ -101,7 +101,9 @@ void CopyTaggedNodes(const TOutlineDocument& document, const TOutlineNode* node,
                      const std::function<bool(const TOutlineNode*)>& visible);
 // Inserts every copied node before the anchor, after an undo snapshot: a tag as it was copied, a
 // container with its whole subtree (empty containers and empty tags too), its non-empty values
-// written by the automatic value kind. Names stay as written and comment marks stay. The list
+// written by the automatic value kind. Names stay as written and comment marks stay. Paste is a door
+// made to add: every name passes the tag gate first, and a copied node whose name is taken beside
+// the anchor (or by another copied node) pastes nothing at all; the tag there is selected. The list
 // stays, so it can be pasted again.
 bool PasteNodes(TOutlineDocument& document, TOutlineNode* anchor, const TCopyList& list);
 

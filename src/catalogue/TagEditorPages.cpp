@@ -98,7 +98,7 @@ std::string CompleteKuid(std::string_view text, std::string_view userId, std::st
     return "<kuid:" + std::string(userId) + ":" + t + ">";
 }
 
-std::string MemoToText(std::string_view value) { return ReplaceAll(value, kPilcrow, "\n"); }
+std::string MemoToText(std::string_view value) { return TextToMemo(value); }
 
 std::string TextToMemo(std::string_view text) {
     std::string out;
@@ -106,9 +106,7 @@ std::string TextToMemo(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += kPilcrow;
-        } else if (text[i] == '\n') {
-            out += kPilcrow;
+            out += '\n';
         } else {
             out += text[i];
         }

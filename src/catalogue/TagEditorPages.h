@@ -64,7 +64,9 @@ bool IsStringTableEntry(std::string_view path);
 // user's id is the current asset's KUID user part; any other text is returned as it is.
 std::string CompleteKuid(std::string_view text, std::string_view userId, std::string_view currentKuidUser);
 
-// Memo text: a value's "¶" as line breaks, and line breaks (CR LF, LF or CR) back as "¶".
+// Memo text. A value carries its line breaks as line breaks (ValueWithLineBreaks) and a "¶" as a
+// character of its text, which the memo shows as it is; line breaks typed (CR LF, LF or CR) go back as
+// line breaks, which the tag edit writes where the reader joins the lines of a quoted text.
 std::string MemoToText(std::string_view value);
 std::string TextToMemo(std::string_view text);
 

@@ -90,21 +90,22 @@ TEST(TagCatalogue, AddToConfig) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->ChildMark());
     EXPECT_EQ(AddToConfig(doc, c.meshId, Body), nullptr);  // already there: nothing changes
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\body\\"));
     // A path tags.xml does not describe: an empty quoted value.
     ASSERT_NE(AddToConfig(doc, c.mesh, Body), nullptr);
     EXPECT_EQ(doc.FindNodeByPath("mesh-table\\body\\mesh")->Text(), "mesh \"\"");
     // An existing container never takes a value, even where the catalogue lists a tag of its name.
     TCatalogueNode other("Kind x: available tags");
     EXPECT_EQ(AddToConfig(doc, other.Add("mesh-table", {"default=1"}), Body), nullptr);
-    EXPECT_TRUE(bed.Said("Container value must be empty"));
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\"));
     EXPECT_TRUE(doc.FindNodeByPath("mesh-table")->ChildMark());
-    // An overwritten value comes back with undo.
+    // Add to Config adds: a tag the config has keeps its value and is named in the alert, and no undo
+    // step is left.
     const int depth = doc.UndoStack().Depth();
-    ASSERT_NE(AddToConfig(doc, c.username, Body), nullptr);
-    EXPECT_EQ(doc.FindNodeByPath("username")->Text(), "username \"Unnamed\"");
-    EXPECT_EQ(doc.UndoStack().Depth(), depth + 1);
-    ASSERT_TRUE(doc.UndoLastChange());
+    EXPECT_EQ(AddToConfig(doc, c.username, Body), nullptr);
     EXPECT_EQ(doc.FindNodeByPath("username")->Text(), "username \"Mine\"");
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\username"));
+    EXPECT_EQ(doc.UndoStack().Depth(), depth);
     EXPECT_EQ(AddToConfig(doc, &c.top, Body), nullptr);
 }
 
@@ -156,9 +157,9 @@ TEST(TagCatalogue, AddToConfigRefusesTheNameOfAnEntryThereIsAndABackslash) {
         const char* name;
         const char* said;
     } refused[] = {
-        {dependency, "DataBaze", "Tag already exists: DataBaze"},
-        {dependency, " databaze ", "Tag already exists: databaze"},
-        {text, "key1", "Tag already exists: key1"},
+        {dependency, "DataBaze", "Tag already exists: config.txt\\kuid-table\\databaze"},
+        {dependency, " databaze ", "Tag already exists: config.txt\\kuid-table\\databaze"},
+        {text, "key1", "Tag already exists: config.txt\\string-table\\key1"},
         {dependency, "a\\b", "Tag names cannot hold \"\\\": a\\b"},
         {text, "x\\Key1", "Tag names cannot hold \"\\\": x\\Key1"},
         {text, "  ", "Tags cannot be empty"},
@@ -191,6 +192,7 @@ TEST(TagCatalogue, OnlyAChangeLeavesAnUndoStep) {
     EXPECT_EQ(doc.UndoStack().Depth(), 0);
     ASSERT_NE(AddToConfig(doc, c.meshId, Body), nullptr);
     EXPECT_EQ(AddToConfig(doc, c.meshId, Body), nullptr);  // already there: nothing changes
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\body\\"));
     EXPECT_EQ(doc.UndoStack().Depth(), 1);
     // The one step undoes the one change.
     ASSERT_TRUE(doc.UndoLastChange());

@@ -181,10 +181,11 @@ TEST(Insertion, AnyNameEntriesAreNamedByTheUser) {
     EXPECT_EQ(bed.chooser.proposals, Lines{"1"});  // numbered entries: the first free number
     // The same name again is refused; a cancelled name adds nothing.
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
-    EXPECT_TRUE(bed.Said("Tag already exists: Body"));
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\Body\\"));
+    bed.messages.messages.clear();
     bed.chooser.name = "BODY";
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
-    EXPECT_TRUE(bed.Said("Tag already exists: BODY")) << "in any case";
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\Body\\")) << "in any case";
     bed.chooser.name = "a\\b";
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
     EXPECT_TRUE(bed.Said("Tag names cannot hold \"\\\": a\\b"));

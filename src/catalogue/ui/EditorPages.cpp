@@ -300,6 +300,7 @@ void TEditor::EditUserTable(int size, const std::string& name) {
 
 void TEditor::EditList(int size, const std::string& name) {
     BeginPage(size, name);
+    tableShown_.assign(state_.CsvList.begin() + std::min<std::ptrdiff_t>(1, std::ssize(state_.CsvList)), state_.CsvList.end());
     table_.ShowTagList(state_.CsvList, TagTypeOf(Record));
     table_.FillClose();
     EndPage(size, {epLabel, -1, -1, -1, epTable}, table_.MainControl());
@@ -527,7 +528,7 @@ bool TEditor::TableRowsAccepted() {
     if (plan_.page != TEditorPage::List || ShownPage(esE) != epTable || !table_.Modified()) return true;
     GridModel grid;
     LoadTableCells(grid);
-    const std::string refusal = TableRowsRefusal(GridToCsv(grid), Record);
+    const std::string refusal = TableRowsRefusal(GridToCsv(grid), Record, tableShown_);
     if (refusal.empty()) return true;
     // The rows stay on the page, as typed, to be corrected.
     state_.Messages->ShowMessage(refusal, "", MessageKind::Error);

@@ -205,6 +205,10 @@ TOutlineView::TOutlineView(TProgramState& state, TOutlineDocument& document, QWi
     model_->OnAfterReset = [this](TResetReason reason) { AfterReset(reason); };
     model_->OnAlert = [this](const std::string& text) { Alert()->ShowAlert(text, true, 0); };
     model_->OnMakeVisible = [this](const TOutlineNode* node) { MakeVisible(node); };
+    model_->OnSelectNode = [this](const TOutlineNode* node) {
+        MakeVisible(node);
+        Select(node);
+    };
     // A node a script opens is brought into view first: opening it inside a closed parent shows nothing.
     model_->OnExpandNode = [this](const TOutlineNode* node, bool allLevels) {
         MakeVisible(node);

@@ -313,8 +313,14 @@ TEST(OutlineView, CommandsFromTheMenuAndTheButtons) {
     EXPECT_EQ(bed.bus.Count(ocCopyNode, "OutlineView"), 1);
     bed.view->ValidateMenu();
     EXPECT_TRUE(bed.view->Action("mPasteNodes")->isEnabled());
+    // Beside itself the copy would be a second tag of its name: refused, and the one there selected.
     bed.view->Action("mPasteNodes")->trigger();
-    EXPECT_EQ(bed.Node("mesh-table")->ChildCount(), 2u);
+    EXPECT_EQ(bed.Node("mesh-table")->ChildCount(), 1u);
+    EXPECT_EQ(bed.view->Selected(), bed.Node("mesh-table\\default"));
+    bed.Select("kind");
+    bed.view->Action("mPasteNodes")->trigger();
+    ASSERT_NE(bed.Node("default"), nullptr);
+    EXPECT_EQ(bed.Node("default")->ChildCount(), bed.Node("mesh-table\\default")->ChildCount());
     // Moves keep the node selected.
     bed.Select("kind");
     bed.view->Action("bMoveToTop")->trigger();
@@ -409,7 +415,7 @@ TEST(OutlineItemModel, PassesTheModelTesterThroughEveryChange) {
     bed.document.DeleteByPath("bogey", false);
     TCopyList list;
     CopyNode(bed.document, bed.Node("thumbnails"), list);
-    PasteNodes(bed.document, bed.Node("kuid"), list);
+    ASSERT_TRUE(PasteNodes(bed.document, bed.Node("mesh-table\\default\\mesh"), list));
     bed.document.EditNodeText(bed.Node("description"), "description \"x\"");
     AlphaSortChildren(bed.document, bed.document.Root());
     bed.document.ToggleMark(bed.document.Root(), tmTag, false);
