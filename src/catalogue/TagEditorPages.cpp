@@ -282,12 +282,18 @@ std::string NumberListText(const std::vector<std::string>& elements, bool isInt,
 }
 
 std::string EditedNumberList(const std::vector<std::string>& starting, const std::vector<std::string>& current,
-                             const std::vector<bool>& changed, bool isInt, int decimals) {
+                             const std::vector<bool>& changed, bool isInt, int decimals,
+                             const std::vector<std::string>& typed) {
     std::string out;
     for (std::size_t i = 0; i < current.size(); ++i) {
         if (i) out += ',';
         const bool kept = i < starting.size() && (i >= changed.size() || !changed[i]);
-        out += kept ? Trim(starting[i]) : NumberListText({current[i]}, isInt, decimals);
+        if (kept)
+            out += Trim(starting[i]);
+        else if (i < typed.size() && !Trim(typed[i]).empty())
+            out += Trim(typed[i]);
+        else
+            out += NumberListText({current[i]}, isInt, decimals);
     }
     return out;
 }

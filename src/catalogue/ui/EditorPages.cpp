@@ -132,13 +132,16 @@ void TEditor::ConnectPages() {
     });
     for (std::size_t i = 0; i < NListElement.size(); ++i) {
         QDoubleSpinBox* spin = NListElement[i];
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this] {
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, i, spin] {
             if (filling_) return;
+            // Stepped, the element shows a value of the spin box's own making.
+            if (i < nlistTypedText_.size() && Ss(spin->cleanText()) != nlistTypedText_[i]) nlistTypedText_[i].clear();
             NListChange();
         });
-        connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this, i] {
+        connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this, i, spin] {
             if (filling_) return;
             if (i < nlistTyped_.size()) nlistTyped_[i] = true;
+            if (i < nlistTypedText_.size()) nlistTypedText_[i] = Ss(spin->cleanText());
             NListChange();
         });
     }
@@ -239,6 +242,7 @@ void TEditor::TagEditor(const std::string& path, const std::string& name, const 
 void TEditor::OpenPlan(int size, const std::string& name, const std::string& value) {
     numberChanged_ = nlistChanged_ = numberTyped_ = setChanged_ = false;
     nlistTyped_.assign(NListElement.size(), false);
+    nlistTypedText_.assign(NListElement.size(), std::string());
     const std::string keepPath = EditPath;
     switch (plan_.page) {
         case TEditorPage::Message:
@@ -385,7 +389,7 @@ void TEditor::NListChange() {
                           (i < nlistTyped_.size() && nlistTyped_[i]));
     }
     nlistChanged_ = std::find(changed.begin(), changed.end(), true) != changed.end();
-    NListValue->setText(Qs(EditedNumberList(number_.elements, texts, changed, number_.isInt, number_.decimals)));
+    NListValue->setText(Qs(EditedNumberList(number_.elements, texts, changed, number_.isInt, number_.decimals, nlistTypedText_)));
 }
 
 void TEditor::SetStep(double step) {

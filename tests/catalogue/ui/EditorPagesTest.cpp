@@ -526,6 +526,29 @@ TEST(EditorPagesOnADocument, ATypedNumberIsStoredAsTyped) {
     }
 }
 
+// A number typed into one element of a number list is stored as typed ("5" stays "5"), also after
+// the other elements change; an element stepped with its arrows takes the page's own form.
+TEST(EditorPagesOnADocument, ANumberTypedIntoAListElementStaysAsTyped) {
+    DocumentBed bed;
+    TTagSpec offset = Spec("float", "offset");
+    offset.Elements = 3;
+    offset.ValueKind = vkBare;
+    bed.Define("config.txt\\offset", offset);
+    bed.Load("kind \"scenery\"\r\noffset 1.5,2.5,3.5\r\n");
+    const auto type = [](QDoubleSpinBox* spin, const char* text) {
+        QLineEdit* field = spin->findChild<QLineEdit*>();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    bed.Edit("offset", false, [&] {
+        type(bed.editor->NListElement[0], "5");
+        QTest::keyClick(bed.editor->NListElement[1], Qt::Key_Up);
+    });
+    EXPECT_EQ(bed.doc.FindNodeByPath("offset")->Text(), "offset 5,3.5,3.5");
+    bed.Edit("offset", false, [&] { QTest::keyClick(bed.editor->NListElement[0], Qt::Key_Up); });
+    EXPECT_EQ(bed.doc.FindNodeByPath("offset")->Text(), "offset 6.0,3.5,3.5");
+}
+
 // OK on table rows that cannot be written keeps the page open with the rows as typed; corrected,
 // they go in. The placeholder KUID a new entry starts with is a KUID the page takes.
 TEST(EditorPagesOnADocument, RefusedTableRowsStayOnThePage) {
