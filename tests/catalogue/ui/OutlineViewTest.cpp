@@ -305,6 +305,43 @@ TEST(OutlineView, SingleClickPicksDoubleClickEdits) {
     EXPECT_TRUE(picked.empty());
 }
 
+// The move buttons and the sorts are edits like any other: Undo takes each back in turn, the edit
+// made before them stays, and a move that moves nothing leaves no undo step and nothing modified.
+TEST(OutlineView, MovesAndSortsCanBeUndone) {
+    OutlineBed bed;
+    bed.Load(bed.Fixture("boxcar"));
+    const auto order = [&bed] {
+        std::string names;
+        for (std::size_t i = 0; i < bed.document.Root()->ChildCount(); ++i) names += bed.document.Root()->Child(i)->Name() + " ";
+        return names;
+    };
+    const std::string loaded = order();
+    bed.Select("kuid");
+    bed.view->Action("bMoveUp")->trigger();  // the first moves nowhere
+    EXPECT_EQ(bed.document.UndoStack().Depth(), 0);
+    EXPECT_FALSE(bed.document.Modified());
+    bed.document.EditWithUndo([&] { return bed.document.UpdateTag(bed.Node("username"), "username", "Blue"); });
+    const std::string edited = bed.document.ConfigFileText();
+    bed.Select("kind");
+    bed.view->Action("bMoveUp")->trigger();
+    bed.view->Action("bMoveDown")->trigger();
+    bed.view->Action("bMoveDown")->trigger();
+    bed.view->Action("bMoveToBottom")->trigger();
+    bed.view->Action("bMoveToTop")->trigger();
+    const std::string moved = order();
+    EXPECT_NE(moved, loaded);
+    bed.view->Select(bed.document.Root());
+    bed.view->Action("mSortTree")->trigger();
+    EXPECT_NE(order(), moved);
+    for (int i = 0; i < 6; ++i) bed.view->Action("bUndo")->trigger();
+    EXPECT_EQ(order(), loaded);
+    EXPECT_EQ(bed.document.ConfigFileText(), edited) << "the edit before the moves stays";
+    EXPECT_EQ(bed.Node("username")->Text(), "username \"Blue\"");
+    bed.view->Action("bUndo")->trigger();
+    EXPECT_EQ(bed.Node("username")->Text(), "username \"Red boxcar\"");
+    EXPECT_FALSE(bed.document.Modified());
+}
+
 TEST(OutlineView, CommandsFromTheMenuAndTheButtons) {
     OutlineBed bed;
     bed.Load(bed.Fixture("boxcar"));
