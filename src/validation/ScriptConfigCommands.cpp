@@ -58,7 +58,7 @@ std::string Rename(ScriptCall& c) {
         source = std::string(kRootAddress) + source;
     TOutlineDocument* tree = Tree(c);
     if (!tree) return {};
-    if (std::string refusal = AddressRefusal(source); !refusal.empty()) return refusal;
+    if (std::string refusal = AddressRefusal(c.p[1]); !refusal.empty()) return refusal;
     TOutlineNode* node = tree->FindNodeByPath(source);
     if (!node) return ".Source target not found: " + source;
     if (node == tree->Root()) return ".Cannot rename target: " + target;

@@ -109,6 +109,50 @@ TEST(TagCatalogue, AddToConfig) {
     EXPECT_EQ(AddToConfig(doc, &c.top, Body), nullptr);
 }
 
+// Add to Config is made to add: a tag the config has, picked from the list or named on the way,
+// keeps its value, is named in the alert with its path, and leaves nothing modified and no undo step.
+TEST(TagCatalogue, AddToConfigNeverReplacesAValueThereIs) {
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    SpecHooks hooks;
+    doc.SetHooks(&hooks);
+    const std::string config =
+        "kind \"scenery\"\nkuid <kuid:123456:5003>\nusername \"Table fx\"\n"
+        "mesh-table\n{\n  default\n  {\n    mesh \"body.im\"\n  }\n}\nthumbnails\n{\n  0\n  {\n    image \"t.jpg\"\n  }\n}\n";
+    LoadText(bed, doc, config);
+    const std::string before = doc.ConfigFileText();
+    TCatalogueNode top("Kind scenery: available tags");
+    TCatalogueNode* kuid = top.Add("kuid", {"format=kuid", "default=<nullkuid>"});
+    TCatalogueNode* username = top.Add("username", {"format=string"});
+    TCatalogueNode* mesh = top.Add("mesh-table", {"format=container"})->Add("mesh-id")->Add("mesh", {"format=file"});
+    TCatalogueNode* image =
+        top.Add("thumbnails", {"format=container"})->Add("thumbnail-id")->Add("image", {"format=file"});
+    const struct {
+        TCatalogueNode* node;
+        const char* typed;  // the entry named on the way
+        const char* said;
+    } cases[] = {
+        {kuid, "", "Tag already exists: config.txt\\kuid"},
+        {username, "", "Tag already exists: config.txt\\username"},
+        {mesh, "default", "Tag already exists: config.txt\\mesh-table\\default\\mesh"},
+        {mesh, "Default", "Tag already exists: config.txt\\mesh-table\\default\\mesh"},
+        {image, "0", "Tag already exists: config.txt\\thumbnails\\0\\image"},
+    };
+    for (const auto& c : cases) {
+        const std::string typed = c.typed;
+        bed.messages.messages.clear();
+        EXPECT_EQ(AddToConfig(doc, c.node, [&](const std::string&, const std::string&) { return std::optional<std::string>(typed); }),
+                  nullptr)
+            << c.said;
+        EXPECT_TRUE(bed.Said(c.said)) << c.said;
+        EXPECT_EQ(doc.ConfigFileText(), before) << c.said;
+    }
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.UndoStack().Depth(), 0);
+    EXPECT_EQ(doc.GetValueByPath("kuid"), "<kuid:123456:5003>");
+    EXPECT_EQ(doc.GetValueByPath("mesh-table\\default\\mesh"), "body.im");
+}
+
 TEST(TagCatalogue, AddToConfigAsksNamesForPatterns) {
     ConfigTestBed bed;
     TOutlineDocument doc(bed.state);

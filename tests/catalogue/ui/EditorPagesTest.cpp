@@ -576,5 +576,31 @@ TEST(EditorPagesOnADocument, RefusedTableRowsStayOnThePage) {
     EXPECT_EQ(bed.messages.messages.size(), 1u);
 }
 
+// Renaming an existing row to a name the tag check refuses keeps the page open with the rows as
+// typed, and nothing of the table is applied: the row's tag is not deleted.
+TEST(EditorPagesOnADocument, ARowRenamedToARefusedNameStaysOnThePage) {
+    DocumentBed bed;
+    bed.Define("config.txt\\kuid-table", Spec("kuid-list", "kuid-table"));
+    bed.hooks.specs["config.txt\\kuid-table"].Captions = "Tag,KUID";
+    bed.Load("kind \"scenery\"\r\nkuid-table\r\n{\r\n  neg <kuid:-3:10010>\r\n  other <kuid:1:2>\r\n}\r\n");
+    const std::string before = bed.doc.ConfigFileText();
+    bool stayed = false;
+    WhenShown(*bed.editor, [&] {
+        GridModel& grid = bed.table->Grid();
+        const int name = GridModel::kFixedCols;
+        grid.SetCell(name, GridModel::kFixedRows, ";x");
+        grid.SetCell(name + 1, GridModel::kFixedRows + 1, "<kuid:1:3>");
+        bed.editor->bOK->click();
+        stayed = bed.editor->isVisible();
+        EXPECT_EQ(grid.Cell(name, GridModel::kFixedRows), ";x") << "the row as typed";
+        bed.editor->bCancel->click();
+    });
+    EditTag(bed.doc, bed.doc.FindNodeByPath("kuid-table"), bed.host);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(bed.messages.messages, std::vector<std::string>{"Row 1 (;x): Tag names cannot begin with ;"});
+    EXPECT_EQ(bed.doc.ConfigFileText(), before);
+    EXPECT_FALSE(bed.doc.Modified());
+}
+
 }  // namespace
 }  // namespace kelvarn
