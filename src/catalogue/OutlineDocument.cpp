@@ -572,15 +572,23 @@ bool TOutlineDocument::CheckNodeText(const TOutlineNode* node, std::string_view 
         return false;
     }
     if (!JudgeTypedName(node, safe)) return false;
+    // A line break would end the line there and make the rest a tag of its own at the next load.
+    if (std::any_of(safe.begin(), safe.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; })) {
+        Alert("The value of " + TagName(safe) + " cannot hold line breaks or control characters");
+        return false;
+    }
     // The name as it will be written: a tab or an "=" in it would split the line at the next load.
     const std::string_view trimmed = TrimView(safe);
     std::size_t end = 0;
     while (end < trimmed.size() && trimmed[end] != ' ') ++end;
     const std::string name(trimmed.substr(0, end));
-    if (name != node->WrittenName()) {
-        const std::string written = WrittenTagName(name);
-        if (written != name) safe = written + std::string(trimmed.substr(end));
-    }
+    std::string rest(trimmed.substr(end));
+    // The reader reads a tab in a value as a blank.
+    std::replace(rest.begin(), rest.end(), '\t', ' ');
+    safe = (name != node->WrittenName() ? WrittenTagName(name) : name) + rest;
+    // A tag typed without a value is written as its name alone, which reads back as a tag with an
+    // empty text: it is stored so.
+    if (!node->HasChildren() && TagValue(safe).empty()) safe = TrimRight(safe) + " \"\"";
     return true;
 }
 

@@ -146,7 +146,18 @@ void TagEditText(std::string& text, std::string_view name, std::string_view valu
     const std::string autoName = valueKind == vkAuto ? text : std::string();  // only the automatic kind reads it
     text.reserve(nameSize + 1 + value.size() + 2);
     text += ' ';
+    // The reader reads a tab as a blank: the value is written as it will be read back.
+    std::string untabbed;
+    if (value.find('\t') != std::string_view::npos) {
+        untabbed = ReplaceChar(value, '\t', ' ');
+        value = untabbed;
+    }
     AppendTagEditValue(text, autoName, value, valueKind);
+    // A value without quotes loses the blanks around it when it is read back: it is written without.
+    if (text.size() > nameSize + 1 && text[nameSize + 1] != '"' && (text.back() == ' ' || text[nameSize + 1] == ' ')) {
+        const std::string trimmed = Trim(std::string_view(text).substr(nameSize + 1));
+        text.replace(nameSize + 1, std::string::npos, trimmed);
+    }
     const std::string_view written = std::string_view(text).substr(nameSize + 1);
     if (written.empty()) {
         refusal = "Non string values cannot be empty";

@@ -212,6 +212,10 @@ const TDoor kDoors[] = {
     {"-exchange", false,
      [](DoorBed& b, const std::string& name) { b.Script("-exchange|box\\other \"3\"|box\\" + name + " v"); },
      [](std::string_view name) { return !HasBlank(name) && ScriptTakes(name); }},
+    {"a tag set by path (repairs, table builders, the audio editor's duration)", true,
+     [](DoorBed& b, const std::string& name) {
+         b.doc.EditWithUndo([&] { return b.doc.SetTagByPath("config.txt\\box\\" + name, "v"); });
+     }},
     {"-update", true, [](DoorBed& b, const std::string& name) { b.Script("-update|box\\" + name + "|v"); }, ScriptTakes},
     {"Embed Script", true,
      [](DoorBed& b, const std::string& name) {
