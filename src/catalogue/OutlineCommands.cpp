@@ -250,7 +250,8 @@ void TCopyList::Append(const TOutlineDocument& document, const TOutlineNode* nod
     block.level = node->Level();
     WalkRows(node, [&](TOutlineNode* n, int level) {
         block.entries.push_back({document.NodePath(n), n->WrittenName(), TagValue(n->Text()), level, n->HasChildren(),
-                                 n->Text(), n->HasFlag(nfComment)});
+                                 n->Text(), n->HasFlag(nfComment), std::nullopt});
+        if (const TNodeOrigin* origin = n->Origin()) block.entries.back().joins = origin->joins;
     });
     blocks_.push_back(std::move(block));
 }
@@ -323,7 +324,9 @@ bool PasteNodes(TOutlineDocument& document, TOutlineNode* anchor, const TCopyLis
     const auto insert = [&](TOutlineNode* holder, std::size_t index, const TCopyEntry& e, bool autoValue) {
         std::string text = e.text;
         if (autoValue && !e.container && !e.value.empty()) text = e.name + " " + TagEditValue(e.name, e.value, vkAuto);
-        TOutlineNode* node = document.InsertNode(holder, index, std::move(text), e.container);
+        // The copy breaks its lines where the original did, while its value is the original's.
+        const bool sameValue = e.joins && TagValue(text) == e.value;
+        TOutlineNode* node = document.InsertNode(holder, index, std::move(text), e.container, sameValue ? &*e.joins : nullptr);
         if (e.comment) document.SetNodeFlags(node, nfComment, 0);
         return node;
     };

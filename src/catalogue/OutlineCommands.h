@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ struct TCopyEntry {
     bool container = false;
     std::string text;   // the node's text as it stands
     bool comment = false;
+    // Where its value's lines break, when the node records it (a "¶" elsewhere is a character).
+    std::optional<std::vector<std::uint32_t>> joins;
 };
 // One copied node: a tag, or a container with every row of its own subtree.
 struct TCopyBlock {

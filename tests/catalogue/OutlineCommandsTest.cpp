@@ -343,6 +343,23 @@ TEST(CopyPaste, ContainerBesideASameNamedSiblingIsRefused) {
     EXPECT_EQ(other.FindNodeByPath("mesh-table")->ChildCount(), 1u);
 }
 
+// A pasted tag breaks its lines where the original did: a line break stays one, and a "¶" typed into
+// a value stays a character.
+TEST(CopyPaste, TheCopyBreaksItsLinesWhereTheOriginalDid) {
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    LoadText(bed, doc, "kind x\nbox\n{\n  joined \"one\ntwo\"\n  typed \"t\"\n}\n");
+    ASSERT_NE(doc.UpdateTag(doc.FindNodeByPath("box\\typed"), "typed", "a\xC2\xB6" "b"), nullptr);
+    TCopyList list;
+    CopyNode(doc, doc.FindNodeByPath("box"), list);
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind x\n", "other");
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
+    const std::string text = other.ConfigFileText();
+    EXPECT_NE(text.find("\"one\r\ntwo\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"a\xC2\xB6" "b\"\r\n"), std::string::npos) << text;
+}
+
 TEST(CopyPaste, TaggedBlocksAndValueKinds) {
     ConfigTestBed bed;
     TOutlineDocument doc(bed.state);
