@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A name the gate lets in goes into the file as it is written, and comes back as that name.
-    if (!name.empty() && TagNameRefusal(name).empty()) {
+    // (Text inside the program is UTF-8: a line that is not is read as Windows-1252.)
+    if (!name.empty() && IsValidUtf8(name) && !SameTagName(name, "kind") && TagNameRefusal(name).empty()) {
         TOutlineDocument named(state);
         named.SetTagByPath("config.txt\\kind", "scenery");
         if (!named.SetTagByPath("config.txt\\" + name, "1")) std::abort();

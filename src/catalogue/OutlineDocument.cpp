@@ -582,10 +582,11 @@ bool TOutlineDocument::CheckNodeText(const TOutlineNode* node, std::string_view 
     std::size_t end = 0;
     while (end < trimmed.size() && trimmed[end] != ' ') ++end;
     const std::string name(trimmed.substr(0, end));
+    // The value as the reader reads it back: a tab as a blank, without the blanks around it.
     std::string rest(trimmed.substr(end));
-    // The reader reads a tab in a value as a blank.
     std::replace(rest.begin(), rest.end(), '\t', ' ');
-    safe = (name != node->WrittenName() ? WrittenTagName(name) : name) + rest;
+    rest = Trim(rest);
+    safe = (name != node->WrittenName() ? WrittenTagName(name) : name) + (rest.empty() ? "" : " " + rest);
     // A tag typed without a value is written as its name alone, which reads back as a tag with an
     // empty text: it is stored so.
     if (!node->HasChildren() && TagValue(safe).empty()) safe = TrimRight(safe) + " \"\"";

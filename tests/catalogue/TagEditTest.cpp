@@ -81,6 +81,8 @@ TEST(TagEdits, EditsAreStoredAsTheyWillBeReadBack) {
     EXPECT_EQ(text, "n \"a b\"");
     EXPECT_TRUE(doc.CheckTagEdit(Spec("\\n", "n", " 12 ", vkBare), text, container));
     EXPECT_EQ(text, "n 12");
+    EXPECT_TRUE(doc.EditNodeText(doc.FindNodeByPath("solo"), "solo  \t 5  "));
+    EXPECT_EQ(doc.FindNodeByPath("solo")->Text(), "solo 5");
     EXPECT_TRUE(doc.EditNodeText(doc.FindNodeByPath("solo"), "solo "));
     EXPECT_EQ(doc.FindNodeByPath("solo")->Text(), "solo \"\"");
     const std::string before = doc.ConfigFileText();
