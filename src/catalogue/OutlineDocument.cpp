@@ -11,6 +11,7 @@
 #include "shell/MessageSink.h"
 #include "shell/ProgramState.h"
 #include "shell/Strings.h"
+#include "shell/Text.h"
 
 namespace kelvarn {
 
@@ -222,7 +223,7 @@ bool TOutlineDocument::MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::
 TOutlineNode* TOutlineDocument::InsertNode(TOutlineNode* parent, std::size_t index, std::string text, bool container,
                                            const std::vector<std::uint32_t>* joins) {
     if (!parent) return nullptr;
-    if (joins && !container) {
+    if (joins && !container && text.find(kPilcrow) != std::string::npos) {
         auto origin = std::make_unique<TNodeOrigin>();
         origin->text = text;
         origin->joins = *joins;

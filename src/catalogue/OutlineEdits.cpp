@@ -209,8 +209,9 @@ bool TOutlineDocument::StoreTagText(TOutlineNode* node, std::string text, bool i
         return false;
     }
     // The edited tag is written with its lines broken where the edit broke them, and nowhere else: a
-    // "¶" of its text stays a character. Undo, which keeps texts only, finds it again by its text.
-    if (joins && !isContainer) {
+    // "¶" of its text stays a character. Undo, which keeps texts only, finds it again by its text. A
+    // text without a "¶" is written as it stands anyway and needs no record.
+    if (joins && !isContainer && text.find(kPilcrow) != std::string::npos) {
         auto origin = std::make_unique<TNodeOrigin>();
         origin->text = text;
         origin->joins = *joins;
