@@ -1,9 +1,12 @@
-// Any bytes as the values and names of tag edits, of the table page's rows and of a new asset's KUID
-// field: whatever an edit accepts, the config written and read back holds as many tags as the tree
-// did, so no pasted line break or control character can make a value into a tag of its own; and a
-// KUID is told alike by the table rows' quick check and the full reading.
+// Any bytes as the values and names of tag edits, of the table page's rows, of a node text typed in
+// place and of a new asset's KUID field: whatever an edit accepts, the config written and read back
+// holds as many tags as the tree did, so no pasted line break or control character can make a value
+// into a tag of its own, and text that is UTF-8 reads back as the very same tree; a name the tag gate
+// lets in is read back as the name it is written as; and a KUID is told alike by the table rows'
+// quick check and the full reading.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +17,10 @@
 #include "catalogue/OutlineDocument.h"
 #include "catalogue/TagEditing.h"
 #include "catalogue/UtilityRunner.h"
+#include "catalogue/TagGate.h"
 #include "shell/ProgramState.h"
 #include "shell/Strings.h"
+#include "shell/Text.h"
 
 namespace {
 
@@ -23,12 +28,21 @@ using namespace kelvarn;
 
 std::size_t Rows(const TOutlineNode* root) { return root ? root->SubtreeRows() : 0; }
 
-// The tree written and read back has as many rows as the tree itself.
+std::string Texts(const TOutlineNode* root) {
+    std::string texts;
+    WalkRows(root, [&](TOutlineNode* n, int level) { texts += std::to_string(level) + "|" + n->Text() + "\n"; });
+    return texts;
+}
+
+// The tree written and read back has as many rows as the tree itself; text that is UTF-8 (as all text
+// inside the program is) reads back as the same tree.
 void CheckRoundTrip(const TOutlineDocument& document) {
     const std::string text = document.ConfigFileText();
     TConfigReader reader;
     if (!reader.LoadConfigBytes(text, "fuzz")) std::abort();
-    if (Rows(reader.BuildTree().get()) != Rows(document.Root())) std::abort();
+    const std::unique_ptr<TOutlineNode> back = reader.BuildTree();
+    if (Rows(back.get()) != Rows(document.Root())) std::abort();
+    if (IsValidUtf8(text) && Texts(back.get()) != Texts(document.Root())) std::abort();
 }
 
 }  // namespace
@@ -70,6 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CsvToContainer(document, document.FindNodeByPath("config.txt\\list"), {JoinCsvLine(cells)}, record);
         CheckRoundTrip(document);
     }
+
+    // A name the gate lets in goes into the file as it is written, and comes back as that name.
+    // (Text inside the program is UTF-8: a line that is not is read as Windows-1252.)
+    if (!name.empty() && IsValidUtf8(name) && !SameTagName(name, "kind") && TagNameRefusal(name).empty()) {
+        TOutlineDocument named(state);
+        named.SetTagByPath("config.txt\\kind", "scenery");
+        if (!named.SetTagByPath("config.txt\\" + name, "1")) std::abort();
+        TConfigReader reader;
+        if (!reader.LoadConfigBytes(named.ConfigFileText(), "fuzz")) std::abort();
+        const std::unique_ptr<TOutlineNode> back = reader.BuildTree();
+        if (!back || back->ChildCount() != 2 || back->Child(1)->WrittenName() != WrittenTagName(name)) std::abort();
+        CheckRoundTrip(named);
+    }
+
+    // The bytes typed in place over a tag: refused, or a node that reads back as itself.
+    document.EditNodeText(document.FindNodeByPath("config.txt\\note"), bytes);
+    CheckRoundTrip(document);
 
     // A KUID field completed as the new-asset page completes it is a KUID or stays as typed; as the
     // kuid tag it must still be one tag.

@@ -26,9 +26,10 @@ TPathParts SplitConfigPath(std::string_view path) {
     while (result.count < kMaxPathParts) {
         const std::size_t sep = path.find('\\', start);
         result.parts[result.count++] = path.substr(start, sep == std::string_view::npos ? sep : sep - start);
-        if (sep == std::string_view::npos) break;
+        if (sep == std::string_view::npos) return result;
         start = sep + 1;
     }
+    result.whole = false;
     return result;
 }
 

@@ -23,10 +23,12 @@ std::string NormaliseConfigPath(std::string_view path);
 struct TPathParts {
     std::array<std::string_view, kMaxPathParts> parts;
     std::size_t count = 0;
+    bool whole = true;  // false when the path had more parts, which were dropped
     std::string_view operator[](std::size_t i) const { return parts[i]; }
     std::string_view back() const { return parts[count - 1]; }
 };
-// Splits like SplitByCharSet on "\": stops at the 25th separator. The views point into `path`.
+// Splits like SplitByCharSet on "\": stops at the 25th separator, and then the parts are not whole
+// (ConfigPathRefusal refuses such a path). The views point into `path`.
 TPathParts SplitConfigPath(std::string_view normalisedPath);
 
 // The last part of the normalised path.

@@ -16,15 +16,6 @@ bool IsCommentNode(const TOutlineNode* node) {
     return node->HasFlag(nfComment) || (!node->Text().empty() && node->Text().front() == ';');
 }
 
-// A text over several lines as the reader joins it: in double quotes with none inside and "¶" where
-// the lines met (the blanks that end a line stay the text's). Only such a value is written over
-// several lines; a "¶" anywhere else is an ordinary character, which keeps the written file reading
-// back as the same tree.
-bool IsMultiLineText(std::string_view value) {
-    return value.find(kPilcrow) != std::string_view::npos && value.size() >= 2 && value.front() == '"' &&
-           value.find('"', 1) == value.size() - 1;
-}
-
 // The name as written: a tag keeps the spelling of its file (scripts look string-table keys up as
 // they are written); only comparisons ignore case.
 std::string WrittenName(std::string_view text) {
@@ -153,6 +144,13 @@ void WriteTree(TLineSink& sink, const TOutlineNode* root) {
 }
 
 }  // namespace
+
+// Only such a value is written over several lines; a "¶" anywhere else is an ordinary character,
+// which keeps the written file reading back as the same tree.
+bool IsMultiLineText(std::string_view value) {
+    return value.find(kPilcrow) != std::string_view::npos && value.size() >= 2 && value.front() == '"' &&
+           value.find('"', 1) == value.size() - 1;
+}
 
 std::string WriteConfigText(const TOutlineNode* root) {
     TLineSink sink(true, TextEncoding::Utf8, false);

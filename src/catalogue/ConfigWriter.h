@@ -18,6 +18,11 @@ class TOutlineNode;
 // The column a value starts in, counted from 1.
 inline constexpr std::size_t kConfigValueColumn = 43;
 
+// A value the writer writes over several lines when its node has no record of where its lines
+// broke: a text over several lines as the reader joins it, in double quotes with none inside and "¶"
+// where the lines met.
+bool IsMultiLineText(std::string_view value);
+
 // The text of the tree below `root`: UTF-8, every line ending in CR LF.
 std::string WriteConfigText(const TOutlineNode* root);
 

@@ -1,6 +1,8 @@
 // New Asset, Clone and the clone's new identity, on the outline.
 #include <filesystem>
 #include <system_error>
+#include <tuple>
+#include <vector>
 
 #include "catalogue/AssetPages.h"
 #include "catalogue/ConfigWriter.h"
@@ -56,11 +58,20 @@ std::string FirstMissingFolder(const std::string& target) {
     return missing.empty() ? std::string() : PathString(missing);
 }
 
+// The tags of a new asset's config, as the tag gate writes them; empty with the refusal in `refusal`.
+std::vector<std::string> NewConfigTags(const std::string& kuid, const std::string& kind, std::string& refusal) {
+    std::vector<std::string> tags;
+    for (const auto& [name, value, valueKind] : {std::tuple{"kuid", kuid, int(vkAuto)}, std::tuple{"kind", kind, int(vkQuoted)}}) {
+        tags.push_back(TagEditText(name, value, valueKind, false, refusal));
+        if (!refusal.empty()) return {};
+    }
+    return tags;
+}
+
 // The config of a new asset, written where nothing of that name exists yet.
-std::string WriteNewConfig(const std::string& folder, const std::string& kuid, const std::string& kind) {
+std::string WriteNewConfig(const std::string& folder, const std::vector<std::string>& tags) {
     TOutlineNode root("config.txt");
-    TOutlineBuilder::Append(root, "kuid " + kuid, 0, false);
-    TOutlineBuilder::Append(root, "kind " + QuoteValue(kind), 0, false);
+    for (const std::string& tag : tags) TOutlineBuilder::Append(root, tag, 0, false);
     const std::string file = JoinPath(folder, "config.txt");
     const std::string scratch = JoinPath(folder, "config.txt.new");
     if (std::string error = WriteFileAtomic(scratch, WriteConfigBytes(&root, TextEncoding::Utf8, false)); !error.empty())
@@ -68,6 +79,16 @@ std::string WriteNewConfig(const std::string& folder, const std::string& kuid, c
     std::string error = RenameNoReplace(scratch, file);
     if (!error.empty()) DeleteFilePath(scratch);
     return error;
+}
+
+// The tags FinishClone sets, with the value kinds their check uses: the KUID, the user name, the
+// description when one was given (its line breaks kept) and the current build when there is one.
+std::vector<std::tuple<const char*, std::string, int>> CloneIdentity(const TCloneFields& fields, const std::string& build) {
+    std::vector<std::tuple<const char*, std::string, int>> tags{{"kuid", fields.kuid, int(vkAuto)},
+                                                                {"username", fields.username, int(vkQuoted)}};
+    if (!fields.description.empty()) tags.emplace_back("description", ReplaceAll(fields.description, "\r\n", "\n"), int(vkQuoted));
+    if (!build.empty()) tags.emplace_back("trainz-build", build, int(vkAuto));
+    return tags;
 }
 
 }  // namespace
@@ -89,13 +110,20 @@ void TOutlineDocument::NewAsset(IAssetPages& pages) {
         messages.ShowMessage(check.reason, "", MessageKind::Error);
         return;
     }
+    // The tags pass the tag gate before any folder is made.
+    std::string refusal;
+    const std::vector<std::string> tags = NewConfigTags(Trim(fields.kuid), fields.kind, refusal);
+    if (!refusal.empty()) {
+        messages.ShowMessage(refusal, "", MessageKind::Error);
+        return;
+    }
     const std::string folder = PageTarget(fields.location, fields.folderName);
     const std::string made = FirstMissingFolder(folder);
     if (made.empty() || !ForceDirectories(folder)) {
         messages.ShowMessage("Unable to create the folder " + folder, "", MessageKind::Error);
         return;
     }
-    if (std::string error = WriteNewConfig(folder, Trim(fields.kuid), fields.kind); !error.empty()) {
+    if (std::string error = WriteNewConfig(folder, tags); !error.empty()) {
         DeleteFolderTree(made);
         messages.ShowMessage(error, "", MessageKind::Error);
         return;
@@ -113,10 +141,7 @@ void TOutlineDocument::CloneAsset(IAssetPages& pages) {
         messages.ShowMessage(kCloneNeedsIds, "", MessageKind::Error);
         return;
     }
-    auto topValue = [this](std::string_view name) {
-        const TOutlineNode* node = FindChildByName(root_.get(), name);
-        return node ? TagValueUnquoted(node->Text()) : std::string();
-    };
+    auto topValue = [this](std::string_view name) { return ValueWithLineBreaks(FindChildByName(root_.get(), name)); };
     TCloneFields fields;
     fields.kuid = "<kuid:" + user + ":" + next + ">";
     fields.username = "CLONE OF: " + topValue("username");
@@ -130,6 +155,16 @@ void TOutlineDocument::CloneAsset(IAssetPages& pages) {
     if (!check.enabled) {
         messages.ShowMessage(check.reason, "", MessageKind::Error);
         return;
+    }
+    // The clone's new identity passes the tag gate before anything is copied: a value refused after
+    // the copy would leave a clone under its source's name.
+    for (const auto& [name, value, valueKind] : CloneIdentity(fields, state_.Paths.Build)) {
+        std::string refusal;
+        TagEditText(name, value, valueKind, false, refusal);
+        if (!refusal.empty()) {
+            messages.ShowMessage(refusal, "", MessageKind::Error);
+            return;
+        }
     }
     const std::string target = PageTarget(fields.location, fields.name);
     const std::string made = FirstMissingFolder(target);
@@ -174,10 +209,7 @@ void TOutlineDocument::FinishClone(std::string_view folder, TKuidMap& kuidMap) {
             state_.Messages->ShowMessage(error, "", MessageKind::Error);
     }
 
-    SetTagByPath("\\kuid", fields.kuid);
-    SetTagByPath("\\username", fields.username);
-    if (!fields.description.empty()) SetTagByPath("\\description", ReplaceAll(ReplaceAll(fields.description, "\r\n", kPilcrow), "\n", kPilcrow));
-    if (!state_.Paths.Build.empty()) SetTagByPath("\\trainz-build", state_.Paths.Build);
+    for (const auto& [name, value, valueKind] : CloneIdentity(fields, state_.Paths.Build)) SetTagByPath(std::string("\\") + name, value);
 
     SetNodeFlags(root_.get(), 0, nfModified);
     SetChildFlags(root_.get(), 0, nfModified);

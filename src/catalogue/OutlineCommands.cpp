@@ -7,6 +7,7 @@
 
 #include "catalogue/ConfigPath.h"
 #include "catalogue/OutlineDocument.h"
+#include "catalogue/TagGate.h"
 #include "shell/CommandBus.h"
 #include "shell/Files.h"
 #include "shell/Macros.h"
@@ -249,7 +250,8 @@ void TCopyList::Append(const TOutlineDocument& document, const TOutlineNode* nod
     block.level = node->Level();
     WalkRows(node, [&](TOutlineNode* n, int level) {
         block.entries.push_back({document.NodePath(n), n->WrittenName(), TagValue(n->Text()), level, n->HasChildren(),
-                                 n->Text(), n->HasFlag(nfComment)});
+                                 n->Text(), n->HasFlag(nfComment), std::nullopt});
+        if (const TNodeOrigin* origin = n->Origin()) block.entries.back().joins = origin->joins;
     });
     blocks_.push_back(std::move(block));
 }
@@ -278,16 +280,53 @@ void CopyTaggedNodes(const TOutlineDocument& document, const TOutlineNode* node,
     });
 }
 
+namespace {
+
+// Why the copied nodes cannot go in beside the anchor, judged before anything is pasted: a copied
+// node whose name a tag there has, or another copied node has, is in the way (the tag there is
+// selected), and every name that comes in must be one the gate lets in.
+std::string PasteRefusal(TOutlineDocument& document, const TOutlineNode* parent, const TCopyList& list) {
+    std::vector<std::string> pasted;
+    for (const TCopyBlock& block : list.Blocks()) {
+        for (std::size_t i = 0; i < block.entries.size(); ++i) {
+            const TCopyEntry& e = block.entries[i];
+            const bool top = !block.container || i == 0;
+            if (!top) {
+                if (std::string refusal = TagNameRefusal(e.name); !refusal.empty()) return refusal;
+                continue;
+            }
+            const TTagVerdict verdict = CheckTagName(document, parent, e.name, TTagDoor::Add);
+            if (verdict.Refused()) {
+                if (verdict.existing) document.SelectNode(verdict.existing);
+                return verdict.refusal;
+            }
+            for (const std::string& other : pasted)
+                if (SameTagName(other, e.name))
+                    return "Tag already exists: " + EnsureTrailingChar('\\', document.NodePath(parent)) + e.name;
+            pasted.push_back(e.name);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool PasteNodes(TOutlineDocument& document, TOutlineNode* anchor, const TCopyList& list) {
     if (list.Empty() || !anchor || !anchor->Parent()) return false;
-    document.PushUndo();
     TOutlineNode* parent = anchor->Parent();
+    if (std::string refusal = PasteRefusal(document, parent, list); !refusal.empty()) {
+        document.Alert(refusal);
+        return false;
+    }
+    document.PushUndo();
     // A copy keeps the name as written and the comment mark; inside a container the values take
     // the automatic value kind.
     const auto insert = [&](TOutlineNode* holder, std::size_t index, const TCopyEntry& e, bool autoValue) {
         std::string text = e.text;
         if (autoValue && !e.container && !e.value.empty()) text = e.name + " " + TagEditValue(e.name, e.value, vkAuto);
-        TOutlineNode* node = document.InsertNode(holder, index, std::move(text), e.container);
+        // The copy breaks its lines where the original did, while its value is the original's.
+        const bool sameValue = e.joins && TagValue(text) == e.value;
+        TOutlineNode* node = document.InsertNode(holder, index, std::move(text), e.container, sameValue ? &*e.joins : nullptr);
         if (e.comment) document.SetNodeFlags(node, nfComment, 0);
         return node;
     };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ struct TCopyEntry {
     bool container = false;
     std::string text;   // the node's text as it stands
     bool comment = false;
+    // Where its value's lines break, when the node records it (a "¶" elsewhere is a character).
+    std::optional<std::vector<std::uint32_t>> joins;
 };
 // One copied node: a tag, or a container with every row of its own subtree.
 struct TCopyBlock {
@@ -101,7 +104,9 @@ void CopyTaggedNodes(const TOutlineDocument& document, const TOutlineNode* node,
                      const std::function<bool(const TOutlineNode*)>& visible);
 // Inserts every copied node before the anchor, after an undo snapshot: a tag as it was copied, a
 // container with its whole subtree (empty containers and empty tags too), its non-empty values
-// written by the automatic value kind. Names stay as written and comment marks stay. The list
+// written by the automatic value kind. Names stay as written and comment marks stay. Paste is a door
+// made to add: every name passes the tag gate first, and a copied node whose name is taken beside
+// the anchor (or by another copied node) pastes nothing at all; the tag there is selected. The list
 // stays, so it can be pasted again.
 bool PasteNodes(TOutlineDocument& document, TOutlineNode* anchor, const TCopyList& list);
 

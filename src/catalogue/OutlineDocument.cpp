@@ -11,6 +11,7 @@
 #include "shell/MessageSink.h"
 #include "shell/ProgramState.h"
 #include "shell/Strings.h"
+#include "shell/Text.h"
 
 namespace kelvarn {
 
@@ -68,8 +69,22 @@ void TOutlineDocument::MakeVisible(const TOutlineNode* node) {
     if (node) observer_->MakeVisible(node);
 }
 
+void TOutlineDocument::SelectNode(const TOutlineNode* node) {
+    if (node) observer_->SelectNode(node);
+}
+
 void TOutlineDocument::ExpandNode(const TOutlineNode* node, bool allLevels) {
     if (node) observer_->ExpandNode(node, allLevels);
+}
+
+TTagVerdict TOutlineDocument::JudgeTagName(const TOutlineNode* container, std::string_view name, TTagDoor door,
+                                           const TOutlineNode* self) {
+    TTagVerdict verdict = CheckTagName(*this, container, name, door, self);
+    if (verdict.Refused()) {
+        Alert(verdict.refusal);
+        if (door != TTagDoor::Set) SelectNode(verdict.existing);
+    }
+    return verdict;
 }
 
 void TOutlineDocument::Alert(std::string_view text) {
@@ -186,13 +201,13 @@ void TOutlineDocument::Remove(TOutlineNode* node) {
     if (parent != root_.get() && !parent->mark_) SetText(parent, parent->text_, true);
 }
 
-void TOutlineDocument::MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::size_t index) {
+bool TOutlineDocument::MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::size_t index) {
     TOutlineNode* oldParent = node->parent_;
-    if (!oldParent || !newParent || node == newParent || node->IsAncestorOf(newParent)) return;
+    if (!oldParent || !newParent || node == newParent || node->IsAncestorOf(newParent)) return false;
     const std::size_t oldIndex = node->index_;
     const std::size_t last = newParent->children_.size() - (newParent == oldParent ? 1 : 0);
     index = std::min(index, last);
-    if (newParent == oldParent && index == oldIndex) return;
+    if (newParent == oldParent && index == oldIndex) return false;
     observer_->BeginMove(node, newParent, newParent == oldParent && index > oldIndex ? index + 1 : index);
     std::unique_ptr<TOutlineNode> owned = std::move(oldParent->children_[oldIndex]);
     oldParent->children_.erase(oldParent->children_.begin() + static_cast<std::ptrdiff_t>(oldIndex));
@@ -202,10 +217,21 @@ void TOutlineDocument::MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::
     for (std::size_t i = 0; i < newParent->children_.size(); ++i) newParent->children_[i]->index_ = i;
     observer_->EndMove(node);
     if (oldParent != root_.get() && !oldParent->mark_) SetText(oldParent, oldParent->text_, true);
+    return true;
 }
 
-TOutlineNode* TOutlineDocument::InsertNode(TOutlineNode* parent, std::size_t index, std::string text, bool container) {
+TOutlineNode* TOutlineDocument::InsertNode(TOutlineNode* parent, std::size_t index, std::string text, bool container,
+                                           const std::vector<std::uint32_t>* joins) {
     if (!parent) return nullptr;
+    if (joins && !container && text.find(kPilcrow) != std::string::npos) {
+        auto origin = std::make_unique<TNodeOrigin>();
+        origin->text = text;
+        origin->joins = *joins;
+        origins_.emplace(text, *origin);
+        TOutlineNode* node = Insert(parent, index, std::move(text), container);
+        node->origin_ = std::move(origin);
+        return node;
+    }
     return Insert(parent, index, std::move(text), container);
 }
 
@@ -264,6 +290,8 @@ TOutlineNode* TOutlineDocument::FindNodeByPath(std::string_view path) const {
     if (path.empty() || !root_) return nullptr;
     const std::string normal = NormaliseConfigPath(path);
     const TPathParts parts = SplitConfigPath(normal);
+    // A path cut short would name another node.
+    if (!parts.whole) return nullptr;
     TOutlineNode* node = root_.get();
     for (std::size_t i = 1; node && i < parts.count; ++i) node = FindChildByName(node, parts[i]);
     return node;
@@ -273,7 +301,7 @@ TOutlineNode* TOutlineDocument::FindParentNodeByPath(std::string_view path) cons
     if (path.empty() || !root_) return nullptr;
     const std::string normal = NormaliseConfigPath(path);
     const TPathParts parts = SplitConfigPath(normal);
-    if (parts.count < 2) return nullptr;
+    if (parts.count < 2 || !parts.whole) return nullptr;
     TOutlineNode* node = root_.get();
     for (std::size_t i = 1; node && i + 1 < parts.count; ++i) node = FindChildByName(node, parts[i]);
     return node;
@@ -481,38 +509,59 @@ TOutlineNode* TOutlineDocument::MoveNode(TOutlineNode* node, int mode) {
     TOutlineNode* parent = node->parent_;
     const std::size_t index = node->index_;
     TOutlineNode* select = node;
+    bool moved = false;
     switch (mode) {
-        case mmTop: MoveTo(node, parent, 0); break;
-        case mmUp: MoveTo(node, parent, index > 0 ? index - 1 : 0); break;
-        case mmDown: MoveTo(node, parent, index + 1); break;
-        case mmBottom: MoveTo(node, parent, parent->children_.size()); break;
+        case mmTop: moved = MoveTo(node, parent, 0); break;
+        case mmUp: moved = index > 0 && MoveTo(node, parent, index - 1); break;
+        case mmDown: moved = MoveTo(node, parent, index + 1); break;
+        case mmBottom: moved = MoveTo(node, parent, parent->children_.size()); break;
         case mmPromote: {
             if (!parent->parent_) return nullptr;  // a top-level node has no container to leave
+            // It joins the tags of its container's container, where its name may be taken.
+            if (JudgeTagName(parent->parent_, node->WrittenName(), TTagDoor::Add).Refused()) return nullptr;
             select = node->NextSibling() ? node->NextSibling() : node;
-            MoveTo(node, parent->parent_, parent->index_);
-            SetNodeFlags(node, nfModified, 0);
-            SetParentFlags(node, nfModified, 0);
+            moved = MoveTo(node, parent->parent_, parent->index_);
+            if (moved) {
+                SetNodeFlags(node, nfModified, 0);
+                SetParentFlags(node, nfModified, 0);
+            }
             break;
         }
         case mmDemote: {
             TOutlineNode* below = node->NextSibling();
             // Only a container can take it in: a tag would lose its value on saving.
             if (!below || !below->HasChildren()) return nullptr;
+            if (JudgeTagName(below, node->WrittenName(), TTagDoor::Add).Refused()) return nullptr;
             select = node->PrevSibling() ? node->PrevSibling() : node;
-            MoveTo(node, below, 0);
-            SetNodeFlags(node, nfModified, 0);
+            moved = MoveTo(node, below, 0);
+            if (moved) SetNodeFlags(node, nfModified, 0);
             break;
         }
         default: return nullptr;
     }
+    if (!moved) return nullptr;
     modified_ = true;
     Changed();
     return select;
 }
 
-void TOutlineDocument::PromoteContents(TOutlineNode* node) {
-    if (!node || !node->parent_) return;
-    while (node->ChildCount() > 0) MoveNode(node->FirstChild(), mmPromote);
+bool TOutlineDocument::PromoteContents(TOutlineNode* node) {
+    if (!node || !node->parent_) return false;
+    bool moved = false;
+    // A child whose name is taken where it would go stays, and so do the ones after it: their order
+    // is kept.
+    while (node->ChildCount() > 0 && MoveNode(node->FirstChild(), mmPromote)) moved = true;
+    return moved;
+}
+
+bool TOutlineDocument::JudgeTypedName(const TOutlineNode* node, const std::string& text) {
+    // The name is the text before its first blank, as the node reads it.
+    const std::string_view trimmed = TrimView(text);
+    std::size_t end = 0;
+    while (end < trimmed.size() && trimmed[end] != ' ') ++end;
+    const std::string_view name = trimmed.substr(0, end);
+    if (name == node->WrittenName()) return true;
+    return !JudgeTagName(node->Parent(), name, TTagDoor::Rename, node).Refused();
 }
 
 bool TOutlineDocument::CheckNodeText(const TOutlineNode* node, std::string_view text, std::string& safe) {
@@ -523,6 +572,25 @@ bool TOutlineDocument::CheckNodeText(const TOutlineNode* node, std::string_view 
         Alert("Container value must be empty");
         return false;
     }
+    if (!JudgeTypedName(node, safe)) return false;
+    // A line break would end the line there and make the rest a tag of its own at the next load.
+    if (std::any_of(safe.begin(), safe.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; })) {
+        Alert("The value of " + TagName(safe) + " cannot hold line breaks or control characters");
+        return false;
+    }
+    // The name as it will be written: a tab or an "=" in it would split the line at the next load.
+    const std::string_view trimmed = TrimView(safe);
+    std::size_t end = 0;
+    while (end < trimmed.size() && trimmed[end] != ' ') ++end;
+    const std::string name(trimmed.substr(0, end));
+    // The value as the reader reads it back: a tab as a blank, without the blanks around it.
+    std::string rest(trimmed.substr(end));
+    std::replace(rest.begin(), rest.end(), '\t', ' ');
+    rest = Trim(rest);
+    safe = (name != node->WrittenName() ? WrittenTagName(name) : name) + (rest.empty() ? "" : " " + rest);
+    // A tag typed without a value is written as its name alone, which reads back as a tag with an
+    // empty text: it is stored so.
+    if (!node->HasChildren() && TagValue(safe).empty()) safe = TrimRight(safe) + " \"\"";
     return true;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "catalogue/EditorDialogs.h"
 #include "catalogue/OutlineHooks.h"
 #include "catalogue/OutlineNode.h"
+#include "catalogue/TagGate.h"
 #include "catalogue/TagSpec.h"
 #include "catalogue/UndoStack.h"
 #include "media/TextViewDocument.h"
@@ -54,16 +56,24 @@ bool ReclassifiesKind(std::string_view name);
 // quoted whatever the kind.
 std::string TagEditValue(std::string_view name, std::string_view value, int valueKind);
 
-// The node text a tag edit makes of a name and a value (CheckTagEdit without the path): the name with
-// blanks as "_" and braces protected, then the value as its kind writes it. Empty when refused, with
-// the refusal's alert text in `refusal`. A name or value that the line cannot carry (a line break, a
-// NUL, another control character) is refused; a quoted value keeps its line breaks as "¶", as the
-// reader joins the lines of a quoted text.
+// The node text a tag edit makes of a name and a value (CheckTagEdit without the path): the name as
+// it will be written and judged so (WrittenTagName, TagNameRefusal), then the value as its kind
+// writes it. Empty when refused, with the refusal's alert text in `refusal`. `keptName`: the name is
+// the node's own as it stands, which is kept and not judged again. A value that the line cannot
+// carry (a line break in a bare value, a NUL, another control character) is refused; a quoted value
+// keeps its line breaks as "¶", as the reader joins the lines of a quoted text, and `joins` gets
+// where those stand in the value. A "¶" given in the value is a character of it.
 std::string TagEditText(std::string_view name, std::string_view value, int valueKind, bool isContainer,
-                        std::string& refusal);
+                        std::string& refusal, bool keptName = false);
 // The same into `text`, whose memory serves again: rows of a table are made one after another.
 void TagEditText(std::string& text, std::string_view name, std::string_view value, int valueKind, bool isContainer,
-                 std::string& refusal);
+                 std::string& refusal, bool keptName = false, std::vector<std::uint32_t>* joins = nullptr);
+
+// A tag's value without its double quotes, with a line break where the value's lines break in the
+// file (where the reader joined them, or, for a text not read so, every "¶" of a text the writer
+// writes over several lines): the value as the editor's pages and the scripts hand it back to a tag
+// edit, which keeps a "¶" of the text as a character.
+std::string ValueWithLineBreaks(const TOutlineNode* node);
 
 // The question about a config's unsaved edits before it is closed or handed to other work: Yes saves
 // them, No gives them up, Cancel keeps them and stops what was about to happen.
@@ -154,6 +164,9 @@ public:
     TOutlineNode* FindChildByName(const TOutlineNode* parent, std::string_view name) const;
     TOutlineNode* FindSiblingByName(const TOutlineNode* node, std::string_view name) const;
     TOutlineNode* FindParentNodeByPath(std::string_view path) const;
+    // The node a write to the path reaches (SetTagByPath): each part found by its name, else by its
+    // name as written ignoring case (the tag gate's comparison). Null when there is none.
+    TOutlineNode* NodeWrittenAt(std::string_view path) const;
     static bool IsTag(const TOutlineNode* node);
     static bool IsContainer(const TOutlineNode* node);
     static bool IsComment(const TOutlineNode* node);
@@ -178,9 +191,11 @@ public:
     // Asks "Delete Tagged Items?"; keeps kuid, username and kind and comment- or deletion-marked nodes.
     bool DeleteTagged(bool withUndo);
     void EmptyContainer(TOutlineNode* node);
-    // Returns the node to select afterwards (null when nothing could move).
+    // Returns the node to select afterwards; null when nothing moved (the node is already at that
+    // end, or the container it would go into holds a tag of its name, which is refused).
     TOutlineNode* MoveNode(TOutlineNode* node, int mode);
-    void PromoteContents(TOutlineNode* node);
+    // True when a child moved out.
+    bool PromoteContents(TOutlineNode* node);
     // The end of an in-place edit (the view takes the undo snapshot when the edit begins): the typed
     // text, its braces protected, is stored as it stands. A value typed after a container's name is
     // refused, since the writer would drop it.
@@ -193,24 +208,37 @@ public:
     // is modified when the order changed. True when it changed.
     bool ReorderChildren(TOutlineNode* parent, const std::vector<TOutlineNode*>& order);
     // A node with this text (the has-children mark for a container) at `index` among the children
-    // of `parent`, for paste, which builds whole subtrees; the caller marks it modified.
-    TOutlineNode* InsertNode(TOutlineNode* parent, std::size_t index, std::string text, bool container);
+    // of `parent`, for paste, which builds whole subtrees, and tables; the caller has judged its name
+    // (the tag gate) and marks it modified. `joins`: where its value's lines break (TagEditText).
+    TOutlineNode* InsertNode(TOutlineNode* parent, std::size_t index, std::string text, bool container,
+                             const std::vector<std::uint32_t>* joins = nullptr);
     // Shows an alert in the view's strip (or a message box without a view).
     void Alert(std::string_view text);
     // Passed to the observer: a view brings the node into sight, or opens it.
     void MakeVisible(const TOutlineNode* node);
+    void SelectNode(const TOutlineNode* node);
     void ExpandNode(const TOutlineNode* node, bool allLevels);
+    // The gate (CheckTagName) for a name going into `container` through a door: a refusal is shown as
+    // an alert, and the tag in the way is selected.
+    TTagVerdict JudgeTagName(const TOutlineNode* container, std::string_view name, TTagDoor door,
+                             const TOutlineNode* self = nullptr);
 
     // --- tag edits (value kinds: TValueKind)
     // Checks an edit and gives the node text it makes. True when it is valid and differs from the
     // present text of the node at spec.Path (or there is none); refusals raise an alert.
     bool CheckTagEdit(TTagSpec spec, std::string& text, bool& isContainer);
     // Sets a tag anywhere, creating missing containers on the way. A trailing "\" makes a container.
-    // Null when refused or when nothing would change.
-    TOutlineNode* SetTagByPath(std::string_view path, std::string_view value);
+    // Every part is looked for by its name as written, ignoring case, so that no twin of a tag there
+    // is made; a path deeper than a path goes is refused whole. With the door Add the tag must be new:
+    // one there is refused ("Tag already exists: ") and selected, its value kept. Null when refused or
+    // when nothing would change.
+    TOutlineNode* SetTagByPath(std::string_view path, std::string_view value, TTagDoor door = TTagDoor::Set);
     TOutlineNode* UpdateTag(TOutlineNode* node, std::string_view name, std::string_view value);
-    // Null when refused or unchanged.
+    // Stores the edit into the node. A new name passes the gate as a rename: a sibling of that name
+    // is in the way. Null when refused or unchanged.
     TOutlineNode* ApplyTagEdit(const TTagSpec& spec, TOutlineNode* node);
+    // Sets the tag at spec.Path when there is one (or, beside the anchor, one of that name as
+    // written); otherwise creates it as `mode` says.
     TOutlineNode* CreateTag(TTagSpec spec, TOutlineNode* anchor, int mode);
 
     // --- new and cloned assets
@@ -246,14 +274,23 @@ private:
     void ReplaceTree(std::unique_ptr<TOutlineNode> root, TResetReason reason);
     TOutlineNode* Insert(TOutlineNode* parent, std::size_t index, std::string text, bool mark);
     void Remove(TOutlineNode* node);
-    void MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::size_t index);
+    // False when the node stayed where it was.
+    bool MoveTo(TOutlineNode* node, TOutlineNode* newParent, std::size_t index);
     void SetText(TOutlineNode* node, std::string text, bool mark);
     void SetFlags(TOutlineNode* node, int flags);
     void NoteDeleted(std::string_view name);
     void DeleteNow(TOutlineNode* node, bool withUndo);
-    bool StoreTagText(TOutlineNode* node, std::string text, bool isContainer);
+    // `joins`: where the value's lines break (TagEditText); the node is written so until its text changes.
+    bool StoreTagText(TOutlineNode* node, std::string text, bool isContainer, const std::vector<std::uint32_t>* joins);
     // CheckTagEdit without the comparison: false, with the alert raised, when the edit is refused.
-    bool TagEditTextOf(TTagSpec spec, std::string& text, bool& isContainer);
+    // `keptName`: the name is the node's own.
+    bool TagEditTextOf(TTagSpec spec, std::string& text, bool& isContainer, bool keptName = false,
+                       std::vector<std::uint32_t>* joins = nullptr);
+    // The child of `parent` a config path part names: by its name exactly, else as written ignoring case.
+    TOutlineNode* PathChild(const TOutlineNode* parent, std::string_view part) const;
+    // A node text typed for `node` (in place, or by a replace): false, with the alert raised, when
+    // its name may not be given to it.
+    bool JudgeTypedName(const TOutlineNode* node, const std::string& text);
     // The check of a typed node text, shared by in-place editing and replace: `safe` gets the text
     // made safe to load. False (with an alert where the user must learn why) when refused.
     bool CheckNodeText(const TOutlineNode* node, std::string_view text, std::string& safe);

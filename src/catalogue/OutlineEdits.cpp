@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "catalogue/ConfigPath.h"
+#include "catalogue/ConfigWriter.h"
 #include "catalogue/OutlineDocument.h"
+#include "catalogue/TagGate.h"
 #include "shell/CommandBus.h"
 #include "shell/ProgramState.h"
 #include "shell/Strings.h"
@@ -42,12 +45,14 @@ bool HasLineBreaking(std::string_view text) {
     return std::any_of(text.begin() + i, text.end(), IsLineBreaking);
 }
 
-// A quoted text carries its line breaks as the reader joins its lines: "¶", one per break.
-std::string JoinLineBreaks(std::string_view text) {
+// A quoted text carries its line breaks as the reader joins its lines: "¶", one per break. `joins`
+// gets where they stand in the value; a "¶" that was in the text is a character of it.
+std::string JoinLineBreaks(std::string_view text, std::vector<std::uint32_t>* joins) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
+            if (joins) joins->push_back(static_cast<std::uint32_t>(out.size()));
             out.append(kPilcrow);
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
@@ -113,43 +118,24 @@ TTagSpec TOutlineDocument::SpecFor(std::string_view path) {
 }
 
 void TagEditText(std::string& text, std::string_view name, std::string_view value, int valueKind, bool isContainer,
-                 std::string& refusal) {
+                 std::string& refusal, bool keptName, std::vector<std::uint32_t>* joins) {
     text.clear();
     refusal.clear();
+    if (joins) joins->clear();
     if (isContainer && !value.empty()) {
         refusal = "Container value must be empty";
-        text.clear();
         return;
     }
-    // A brace typed into a name or a value would become structure at the next load, and a blank in a
-    // name would end it there; an "=" would split it there, giving the rest of the name to the value.
-    // A cut name loses what its cut leaves at the end that a name cannot end with, as a name read
-    // back would.
-    const bool plain = std::none_of(name.begin(), name.end(),
-                                    [](char c) { return c == ' ' || c == '\t' || c == '{' || c == '}' || c == '='; });
-    if (plain && name.size() <= kSpecTextField)
+    // The name as it will be written, judged by the one rule for names; a node's own name stays as it
+    // stands.
+    if (keptName) {
         text.assign(name);
-    else
-        text = TrimRight(CutField(
-                  ProtectBraces(ReplaceChar(ReplaceChar(ReplaceChar(name, '\t', '_'), ' ', '_'), '=', '_')),
-                  kSpecTextField));
-    // An invisible byte-order mark that begins a name would, at the start of the file, read back as
-    // the file's mark and leave the line without its name.
-    while (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (text.empty()) {
-        refusal = "Tags cannot be empty";
-        text.clear();
-        return;
+        if (text.empty()) refusal = "Tags cannot be empty";
+    } else {
+        text = WrittenTagName(name);
+        refusal = TagNameRefusal(text);
     }
-    // A line break would end the line there and make the rest a tag of its own at the next load; a
-    // ";" in front would make the line a comment, which is not saved.
-    if (HasLineBreaking(text)) {
-        refusal = "Tag names cannot hold line breaks or control characters";
-        text.clear();
-        return;
-    }
-    if (text.front() == ';') {
-        refusal = "Tag names cannot begin with ;";
+    if (!refusal.empty()) {
         text.clear();
         return;
     }
@@ -160,7 +146,18 @@ void TagEditText(std::string& text, std::string_view name, std::string_view valu
     const std::string autoName = valueKind == vkAuto ? text : std::string();  // only the automatic kind reads it
     text.reserve(nameSize + 1 + value.size() + 2);
     text += ' ';
+    // The reader reads a tab as a blank: the value is written as it will be read back.
+    std::string untabbed;
+    if (value.find('\t') != std::string_view::npos) {
+        untabbed = ReplaceChar(value, '\t', ' ');
+        value = untabbed;
+    }
     AppendTagEditValue(text, autoName, value, valueKind);
+    // A value without quotes loses the blanks around it when it is read back: it is written without.
+    if (text.size() > nameSize + 1 && text[nameSize + 1] != '"' && (text.back() == ' ' || text[nameSize + 1] == ' ')) {
+        const std::string trimmed = Trim(std::string_view(text).substr(nameSize + 1));
+        text.replace(nameSize + 1, std::string::npos, trimmed);
+    }
     const std::string_view written = std::string_view(text).substr(nameSize + 1);
     if (written.empty()) {
         refusal = "Non string values cannot be empty";
@@ -168,44 +165,58 @@ void TagEditText(std::string& text, std::string_view name, std::string_view valu
         return;
     }
     if (HasLineBreaking(written)) {
-        if (written.front() == '"') text.replace(nameSize + 1, std::string::npos, JoinLineBreaks(written));
+        if (written.front() == '"') text.replace(nameSize + 1, std::string::npos, JoinLineBreaks(written, joins));
         if (HasLineBreaking(std::string_view(text).substr(nameSize + 1))) {
             refusal = "The value of " + text.substr(0, nameSize) + " cannot hold line breaks or control characters";
             text.clear();
+            if (joins) joins->clear();
             return;
         }
     }
 }
 
 std::string TagEditText(std::string_view name, std::string_view value, int valueKind, bool isContainer,
-                        std::string& refusal) {
+                        std::string& refusal, bool keptName) {
     std::string text;
-    TagEditText(text, name, value, valueKind, isContainer, refusal);
+    TagEditText(text, name, value, valueKind, isContainer, refusal, keptName);
     return text;
 }
 
-bool TOutlineDocument::TagEditTextOf(TTagSpec spec, std::string& text, bool& isContainer) {
+bool TOutlineDocument::TagEditTextOf(TTagSpec spec, std::string& text, bool& isContainer, bool keptName,
+                                     std::vector<std::uint32_t>* joins) {
     isContainer = !spec.Path.empty() && spec.Path.back() == '\\';
     if (ContainsStr(spec.Path, "pasted*")) spec.ValueKind = vkAuto;
     std::string refusal;
-    text = TagEditText(spec.Name, spec.Value, spec.ValueKind, isContainer, refusal);
+    TagEditText(text, spec.Name, spec.Value, spec.ValueKind, isContainer, refusal, keptName, joins);
     if (refusal.empty()) return true;
     Alert(refusal);
     return false;
 }
 
 bool TOutlineDocument::CheckTagEdit(TTagSpec spec, std::string& text, bool& isContainer) {
-    if (!TagEditTextOf(spec, text, isContainer)) return false;
     const TOutlineNode* node = FindNodeByPath(spec.Path);
+    if (!TagEditTextOf(spec, text, isContainer, node && node != root_.get() && node->WrittenName() == spec.Name))
+        return false;
     return !node || node->Text() != text;
 }
 
 // A node holding children (or an empty container's mark) takes no value: the writer would drop it.
-bool TOutlineDocument::StoreTagText(TOutlineNode* node, std::string text, bool isContainer) {
+bool TOutlineDocument::StoreTagText(TOutlineNode* node, std::string text, bool isContainer,
+                                    const std::vector<std::uint32_t>* joins) {
     if (!node || node == root_.get()) return false;
     if (!isContainer && node->HasChildren()) {
         Alert("Container value must be empty");
         return false;
+    }
+    // The edited tag is written with its lines broken where the edit broke them, and nowhere else: a
+    // "¶" of its text stays a character. Undo, which keeps texts only, finds it again by its text. A
+    // text without a "¶" is written as it stands anyway and needs no record.
+    if (joins && !isContainer && text.find(kPilcrow) != std::string::npos) {
+        auto origin = std::make_unique<TNodeOrigin>();
+        origin->text = text;
+        origin->joins = *joins;
+        origins_.emplace(text, *origin);
+        node->origin_ = std::move(origin);
     }
     SetText(node, std::move(text), isContainer);
     MarkModified(node);
@@ -214,25 +225,38 @@ bool TOutlineDocument::StoreTagText(TOutlineNode* node, std::string text, bool i
     return true;
 }
 
-TOutlineNode* TOutlineDocument::SetTagByPath(std::string_view path, std::string_view value) {
+TOutlineNode* TOutlineDocument::PathChild(const TOutlineNode* parent, std::string_view part) const {
+    TOutlineNode* child = FindChildByName(parent, part);
+    return child ? child : ChildNamed(parent, part);
+}
+
+TOutlineNode* TOutlineDocument::NodeWrittenAt(std::string_view path) const {
+    if (path.empty() || !root_ || !ConfigPathRefusal(path).empty()) return nullptr;
+    const std::string normal = NormaliseConfigPath(path);
+    const TPathParts parts = SplitConfigPath(normal);
+    TOutlineNode* node = root_.get();
+    for (std::size_t i = 1; node && i < parts.count; ++i) node = PathChild(node, parts[i]);
+    return node;
+}
+
+TOutlineNode* TOutlineDocument::SetTagByPath(std::string_view path, std::string_view value, TTagDoor door) {
     if (path.empty()) return nullptr;
+    if (std::string refusal = ConfigPathRefusal(path); !refusal.empty()) {
+        Alert(refusal);
+        return nullptr;
+    }
     const std::string normal = NormaliseConfigPath(path);
     const bool container = normal.back() == '\\';
     const TPathParts parts = SplitConfigPath(normal);
     if (parts.count < 2) return nullptr;  // the root is no tag
-    for (std::size_t i = 1; i < parts.count; ++i) {
-        if (parts[i].empty()) {
-            Alert("Invalid config path: " + std::string(path));
-            return nullptr;
-        }
-    }
 
-    // Existing nodes along the path: a tag that holds a value cannot take children, and an existing
-    // container takes no value.
+    // Existing nodes along the path, each found by its name as written whatever the case the path
+    // gives it: a tag that holds a value cannot take children, and an existing container takes no
+    // value.
     TOutlineNode* parent = root_.get();
     std::size_t depth = 1;
     for (; parent && depth + 1 < parts.count; ++depth) {
-        TOutlineNode* child = FindChildByName(parent, parts[depth]);
+        TOutlineNode* child = PathChild(parent, parts[depth]);
         if (!child) break;
         if (!TagValue(child->Text()).empty()) {
             Alert("A tag that holds a value cannot hold other tags: " + normal);
@@ -240,12 +264,25 @@ TOutlineNode* TOutlineDocument::SetTagByPath(std::string_view path, std::string_
         }
         parent = child;
     }
+    // The containers made on the way are new names: each is judged as it will be written.
+    std::vector<std::string> made;
+    for (std::size_t i = depth; i + 1 < parts.count; ++i) {
+        made.push_back(WrittenTagName(parts[i]));
+        if (std::string refusal = TagNameRefusal(made.back()); !refusal.empty()) {
+            Alert(refusal);
+            return nullptr;
+        }
+    }
     const std::string last(parts.back());
     TOutlineNode* existing = nullptr;
     if (parent && depth + 1 == parts.count) {
-        existing = FindChildByName(parent, last);
-        // Tag names are lower case in the tree, whatever the caller wrote.
-        if (!existing && !container) existing = FindChildByName(parent, LowerCase(last));
+        existing = PathChild(parent, last);
+        // A door made to add never replaces what is there: the tag is shown instead.
+        if (existing && door == TTagDoor::Add) {
+            Alert(TagExistsRefusal(*this, existing));
+            SelectNode(existing);
+            return nullptr;
+        }
         if (existing && existing->HasChildren() && !container) {
             Alert("Container value must be empty");
             return nullptr;
@@ -259,16 +296,16 @@ TOutlineNode* TOutlineDocument::SetTagByPath(std::string_view path, std::string_
     spec.Path = normal;
     std::string text;
     bool isContainer = false;
-    if (!CheckTagEdit(spec, text, isContainer)) return nullptr;
+    std::vector<std::uint32_t> joins;
+    if (!TagEditTextOf(spec, text, isContainer, existing != nullptr, &joins) || (existing && existing->Text() == text))
+        return nullptr;
 
     if (!root_) Insert(nullptr, 0, std::string(kConfigRoot), false);
     TOutlineNode* node = root_.get();
-    for (std::size_t i = 1; i + 1 < parts.count; ++i) {
-        TOutlineNode* child = FindChildByName(node, parts[i]);
-        node = child ? child : Insert(node, node->ChildCount(), std::string(parts[i]), true);
-    }
+    for (std::size_t i = 1; i < depth && node; ++i) node = PathChild(node, parts[i]);
+    for (std::string& name : made) node = Insert(node, node->ChildCount(), std::move(name), true);
     TOutlineNode* target = existing ? existing : Insert(node, node->ChildCount(), {}, false);
-    return StoreTagText(target, std::move(text), isContainer) ? target : nullptr;
+    return StoreTagText(target, std::move(text), isContainer, &joins) ? target : nullptr;
 }
 
 TOutlineNode* TOutlineDocument::UpdateTag(TOutlineNode* node, std::string_view name, std::string_view value) {
@@ -283,46 +320,82 @@ TOutlineNode* TOutlineDocument::UpdateTag(TOutlineNode* node, std::string_view n
 
 TOutlineNode* TOutlineDocument::ApplyTagEdit(const TTagSpec& spec, TOutlineNode* node) {
     if (!node || node == root_.get()) return nullptr;
+    const bool keptName = node->WrittenName() == spec.Name;
+    // A new name is a rename: the gate judges it beside the node's siblings.
+    if (!keptName && JudgeTagName(node->Parent(), spec.Name, TTagDoor::Rename, node).Refused()) return nullptr;
     std::string text;
     bool isContainer = false;
+    std::vector<std::uint32_t> joins;
     // Unchanged is judged by the node edited: the path finds the first of several of one name.
-    if (!TagEditTextOf(spec, text, isContainer) || node->Text() == text) return nullptr;
-    return StoreTagText(node, std::move(text), isContainer) ? node : nullptr;
+    if (!TagEditTextOf(spec, text, isContainer, keptName, &joins) || node->Text() == text) return nullptr;
+    return StoreTagText(node, std::move(text), isContainer, &joins) ? node : nullptr;
 }
 
 TOutlineNode* TOutlineDocument::CreateTag(TTagSpec spec, TOutlineNode* anchor, int mode) {
-    TOutlineNode* existing = FindNodeByPath(spec.Path);
-    if (existing && existing != root_.get() && SameText(spec.Name, existing->Name())) spec.Name = existing->WrittenName();
-    std::string text;
-    bool isContainer = false;
-    if (!TagEditTextOf(spec, text, isContainer) || (existing && existing->Text() == text)) return nullptr;
-    if (existing) return StoreTagText(existing, std::move(text), isContainer) ? existing : nullptr;
-    if (!anchor) return nullptr;
     TOutlineNode* parent = nullptr;
     std::size_t index = 0;
-    switch (mode) {
-        case cmLastSibling:
-            parent = anchor->Parent();
-            index = parent ? parent->ChildCount() : 0;
-            break;
-        case cmLastChild:
-        case cmFirstChild:
-            if (!TagValue(anchor->Text()).empty()) {
-                Alert("A tag that holds a value cannot hold other tags: " + NodePath(anchor));
-                return nullptr;
-            }
-            parent = anchor;
-            index = mode == cmLastChild ? anchor->ChildCount() : 0;
-            break;
-        case cmBefore:
-            parent = anchor->Parent();
-            index = anchor->IndexInParent();
-            break;
-        default: return nullptr;
+    if (anchor) {
+        switch (mode) {
+            case cmLastSibling:
+                parent = anchor->Parent();
+                index = parent ? parent->ChildCount() : 0;
+                break;
+            case cmLastChild:
+            case cmFirstChild:
+                parent = anchor;
+                index = mode == cmLastChild ? anchor->ChildCount() : 0;
+                break;
+            case cmBefore:
+                parent = anchor->Parent();
+                index = anchor->IndexInParent();
+                break;
+            default: break;
+        }
     }
+    TOutlineNode* existing = FindNodeByPath(spec.Path);
+    if (existing == root_.get()) existing = nullptr;
+    // The tag of that name as written beside the anchor is the one set, never a twin of it.
+    if (!existing && parent) existing = ChildNamed(parent, spec.Name);
+    if (existing && SameTagName(spec.Name, existing->WrittenName())) spec.Name = existing->WrittenName();
+    std::string text;
+    bool isContainer = false;
+    std::vector<std::uint32_t> joins;
+    const bool keptName = existing && existing->WrittenName() == spec.Name;
+    if (existing && !keptName && JudgeTagName(existing->Parent(), spec.Name, TTagDoor::Rename, existing).Refused())
+        return nullptr;
+    if (!TagEditTextOf(spec, text, isContainer, keptName, &joins) || (existing && existing->Text() == text)) return nullptr;
+    if (existing) return StoreTagText(existing, std::move(text), isContainer, &joins) ? existing : nullptr;
     if (!parent) return nullptr;
+    if ((mode == cmLastChild || mode == cmFirstChild) && !TagValue(anchor->Text()).empty()) {
+        Alert("A tag that holds a value cannot hold other tags: " + NodePath(anchor));
+        return nullptr;
+    }
     TOutlineNode* node = Insert(parent, index, {}, false);
-    return StoreTagText(node, std::move(text), isContainer) ? node : nullptr;
+    return StoreTagText(node, std::move(text), isContainer, &joins) ? node : nullptr;
+}
+
+std::string ValueWithLineBreaks(const TOutlineNode* node) {
+    if (!node) return {};
+    const std::string value = TagValue(node->Text());
+    const TNodeOrigin* origin = node->Origin();
+    const bool everyPilcrow = !origin && IsMultiLineText(value);
+    std::size_t next = 0;  // the next join of the origin
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size();) {
+        if (origin) {
+            while (next < origin->joins.size() && origin->joins[next] < i) ++next;
+        }
+        const bool pilcrow = value.compare(i, kPilcrow.size(), kPilcrow) == 0;
+        if (pilcrow && (everyPilcrow || (origin && next < origin->joins.size() && origin->joins[next] == i))) {
+            out += '\n';
+            i += kPilcrow.size();
+            continue;
+        }
+        if (value[i] != '"') out += value[i];
+        ++i;
+    }
+    return out;
 }
 
 // --- undo

@@ -55,6 +55,8 @@ public:
     // Requests from edits made without the view (scripts): bring the node into sight, opening its
     // ancestors; open the node one level or with its whole subtree.
     virtual void MakeVisible(const TOutlineNode* /*node*/) {}
+    // A refused write points at the tag in its way: bring it into sight and select it.
+    virtual void SelectNode(const TOutlineNode* /*node*/) {}
     virtual void ExpandNode(const TOutlineNode* /*node*/, bool /*allLevels*/) {}
 };
 

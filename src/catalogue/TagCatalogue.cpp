@@ -5,6 +5,7 @@
 #include "catalogue/ConfigPath.h"
 #include "catalogue/OutlineCommands.h"
 #include "catalogue/OutlineDocument.h"
+#include "catalogue/TagGate.h"
 #include "catalogue/TagsXml.h"
 #include "shell/Macros.h"
 #include "shell/Strings.h"
@@ -141,29 +142,33 @@ TOutlineNode* AddToConfig(TOutlineDocument& document, const TCatalogueNode* node
     const TOutlineNode* container = document.Root();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         std::string part = (*it)->Text();
+        const bool last = std::next(it) == chain.rend();
         const std::string pattern = SpecDisplayName(part);
         if (pattern == "*" || pattern.find('#') != std::string::npos) {
             const std::string proposal =
                 pattern == "*" ? ProposedEntryName(container) : ProposedNumberedName(container, pattern);
             const std::optional<std::string> name = askName ? askName(part, proposal) : std::nullopt;
             if (!name) return nullptr;
-            // The checks of Insert Tag: the entry being added must be new (an existing one would only
-            // be reset to the default); a container on the way may be one there is.
-            const bool last = std::next(it) == chain.rend();
-            if (std::string refusal = NewEntryNameRefusal(last ? container : nullptr, *name); !refusal.empty()) {
-                document.Alert(refusal);
-                return nullptr;
-            }
-            part = Trim(*name);
+            // An entry on the way may be one there is, to add a tag into; the entry being added must
+            // be new (the gate shows the one there instead of resetting it to its default).
+            const TTagVerdict verdict =
+                document.JudgeTagName(container, Trim(*name), last ? TTagDoor::Add : TTagDoor::Set);
+            if (verdict.Refused()) return nullptr;
+            part = verdict.name;
         }
         path.append("\\").append(part);
-        container = container ? document.FindChildByName(container, part) : nullptr;
+        // The node the part names, found as SetTagByPath finds it.
+        if (container) {
+            const TOutlineNode* child = document.FindChildByName(container, part);
+            container = child ? child : ChildNamed(container, part);
+        }
     }
-    // A refused or idle edit leaves no empty undo step behind.
+    // A door made to add: the tag at the end of the path must be new. A refused or idle edit leaves no
+    // empty undo step behind.
     return document.EditWithUndo([&]() -> TOutlineNode* {
-        if (node->ChildCount() > 0) return document.SetTagByPath(path + "\\", "");
+        if (node->ChildCount() > 0) return document.SetTagByPath(path + "\\", "", TTagDoor::Add);
         bool found = false;  // a path tags.xml does not describe has the default definition, no default
-        return document.SetTagByPath(path, document.Hooks().FindSpecNode(path, found).Default);
+        return document.SetTagByPath(path, document.Hooks().FindSpecNode(path, found).Default, TTagDoor::Add);
     });
 }
 

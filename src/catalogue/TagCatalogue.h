@@ -90,9 +90,10 @@ std::string CatalogueTreeText(const TCatalogueNode* top);
 // Add to Config: after an undo snapshot, the element's path is set in the outline to the default its tag
 // definition gives; an element with children goes in as a container (which takes no value). A part of
 // the path that stands for names (an element ending "-id", one with "N" for a number) is asked for
-// with `askName`, a number proposed; a typed name is refused as Insert Tag refuses it (empty, holding
-// "\", or, for the entry being added, the name of one there is in any case). Null when the outline
-// refused it (its alert says why), the user cancelled, or nothing changed.
+// with `askName`, a number proposed. Add to Config is a door made to add: every name on the way passes
+// the tag gate (a typed one too), and a tag already at the end of the path, picked or typed, is
+// refused ("Tag already exists: ") and selected with its value kept; an entry on the way may be one
+// there is. Null when refused (the alert says why), the user cancelled, or nothing changed.
 TOutlineNode* AddToConfig(TOutlineDocument& document, const TCatalogueNode* node, const TAskTagName& askName);
 
 }  // namespace kelvarn

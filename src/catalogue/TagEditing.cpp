@@ -31,19 +31,6 @@ std::string CleanCell(std::string_view cell) {
     return out;
 }
 
-// Does the child's text begin with the name exactly as written, followed by its blank? The usual case
-// of a row given back, answered before the comparisons that ignore case.
-bool NameWrittenAs(const TOutlineNode* child, std::string_view name) {
-    const std::string_view text = child->Text();
-    if (text.size() <= name.size() || (text[name.size()] != ' ' && text[name.size()] != '\t') ||
-        text.compare(0, name.size(), name) != 0)
-        return false;
-    // Names are a few characters: a plain loop, not two library searches.
-    for (const char c : name)
-        if (c == ' ' || c == '\t') return false;
-    return true;
-}
-
 }  // namespace
 
 TTagSpec TagRecordOf(TOutlineDocument& document, const TOutlineNode* node) {
@@ -62,9 +49,50 @@ TTagSpec TagRecordOf(TOutlineDocument& document, const TOutlineNode* node) {
     SplitTag(node ? node->Text() : std::string(), name, value);
     record.Path = path;
     record.Name = node ? node->WrittenName() : name;
-    record.Value = Unquote(value);
+    // Where the value's lines break, the pages show a line break; a "¶" of the text stays one.
+    record.Value = node ? ValueWithLineBreaks(node) : Unquote(value);
     return record;
 }
+
+namespace {
+
+// The row a table shows for a child: its name as written and its value without quotes, a camera-list's
+// value split at "," into cells; where the value's lines break, a line break.
+void AppendChildRow(std::string& line, const TOutlineNode* child, bool camera) {
+    // The name as written, so that a row written back unedited keeps its spelling.
+    // Plain loops: a search for either of two characters costs a library call per byte.
+    std::string_view text = child->Text();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    std::size_t blank = 0;
+    while (blank < text.size() && text[blank] != ' ' && text[blank] != '\t') ++blank;
+    const std::string_view name = text.substr(0, blank);
+    std::string_view value = text.substr(std::min(blank + 1, text.size()));
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.remove_suffix(1);
+    line.reserve(line.size() + name.size() + value.size() + 6);
+    AppendCsvField(line, name);
+    if (camera) {
+        for (const std::string& cell : SplitString(value, ",")) {
+            line += ',';
+            AppendCsvField(line, CleanCell(cell));
+        }
+        return;
+    }
+    line += ',';
+    if (value.find(kPilcrow) != std::string_view::npos) {
+        AppendCsvField(line, CleanCell(ValueWithLineBreaks(child)));
+        return;
+    }
+    // The value without its quotes: nothing is left to double.
+    line += '"';
+    if (value.find('"') == std::string_view::npos && (value.empty() || (!IsBlankChar(value.front()) && !IsBlankChar(value.back()))))
+        line += value;  // clean already
+    else
+        line += CleanCell(value);
+    line += '"';
+}
+
+}  // namespace
 
 void ContainerToCsv(const TOutlineNode* container, const TTagSpec& record, std::vector<std::string>& csvList) {
     csvList.clear();
@@ -75,33 +103,8 @@ void ContainerToCsv(const TOutlineNode* container, const TTagSpec& record, std::
     csvList.reserve(container->ChildCount() + 1);
     const bool camera = SameText(record.Format, "camera-list");
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
-        // The name as written, so that a row written back unedited keeps its spelling.
-        // Plain loops: a search for either of two characters costs a library call per byte.
-        std::string_view text = container->Child(i)->Text();
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        std::size_t blank = 0;
-        while (blank < text.size() && text[blank] != ' ' && text[blank] != '\t') ++blank;
-        const std::string_view name = text.substr(0, blank);
-        std::string_view value = text.substr(std::min(blank + 1, text.size()));
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.remove_suffix(1);
         std::string line;
-        line.reserve(name.size() + value.size() + 6);
-        AppendCsvField(line, name);
-        if (camera) {
-            for (const std::string& cell : SplitString(value, ",")) {
-                line += ',';
-                AppendCsvField(line, CleanCell(cell));
-            }
-        } else {
-            // The value without its quotes: nothing is left to double.
-            line += ",\"";
-            if (value.find('"') == std::string_view::npos && (value.empty() || (!IsBlankChar(value.front()) && !IsBlankChar(value.back()))))
-                line += value;  // clean already
-            else
-                line += CleanCell(value);
-            line += '"';
-        }
+        AppendChildRow(line, container->Child(i), camera);
         csvList.push_back(std::move(line));
     }
 }
@@ -154,6 +157,7 @@ bool NeedsCleaning(std::string_view cell) {
 // A row of a table: its name and value, where they stand in their line or in the rows' own text.
 struct TTableRow {
     std::string_view name, value;
+    std::size_t line = 0;  // the row's line, counted from 1
 };
 // A row rebuilt in the rows' text, by its places there: the text may move while it grows.
 struct TRebuiltRow {
@@ -193,8 +197,10 @@ public:
     std::size_t Count() const { return lists_.rows.size(); }
     std::string_view Name(std::size_t r) const { return lists_.rows[r].name; }
     std::string_view Value(std::size_t r) const { return lists_.rows[r].value; }
-    // The refusal of the whole edit, or empty when every line read as a row. The rows see into `lines`.
-    std::string Parse(const std::vector<std::string>& lines, const TTagSpec& record);
+    std::size_t Line(std::size_t r) const { return lists_.rows[r].line; }
+    // The refusal of the whole edit (a row with values but no name), or empty when every line read as
+    // a row. Lines of nothing but empty cells are no rows. The rows see into `lines`.
+    std::string Parse(const std::vector<std::string>& lines);
 
 private:
     // The row of line `line` rebuilt at the end of the text, its cells read and cleaned where they stand;
@@ -224,12 +230,11 @@ bool TTableRows::Rebuild(std::string_view line, TRebuiltRow& places) {
     return !allEmpty;
 }
 
-std::string TTableRows::Parse(const std::vector<std::string>& lines, const TTagSpec& record) {
+std::string TTableRows::Parse(const std::vector<std::string>& lines) {
     lists_.text.clear();
     lists_.rows.clear();
     lists_.rebuilt.clear();
     lists_.rows.reserve(lines.size());
-    const bool kuidList = SameText(record.Format, "kuid-list");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         std::string_view name, value;
@@ -248,18 +253,14 @@ std::string TTableRows::Parse(const std::vector<std::string>& lines, const TTagS
         }
         // Taking the next cell as the name would turn a value into a tag name.
         if (name.empty()) return "Row " + std::to_string(i + 1) + " has values but no name: " + lines[i];
-        // A KUID list's rows are looked up by name and read as KUIDs: a row that is neither is
-        // refused before anything changes.
-        if (kuidList && name.find('"') != std::string_view::npos)
-            return "Row " + std::to_string(i + 1) + " (" + std::string(name) + "): a name cannot hold a double quote";
-        if (kuidList && !IsKuidOrPlaceholder(value))
-            return "Row " + std::to_string(i + 1) + " (" + std::string(name) + ") is not a KUID: " + std::string(value);
-        lists_.rows.push_back({name, value});
+        lists_.rows.push_back({name, value, i + 1});
     }
     // The text has stopped growing: the rebuilt rows can now see into it.
-    for (const TRebuiltRow& places : lists_.rebuilt)
-        lists_.rows[places.row] = {std::string_view(lists_.text).substr(places.nameAt, places.nameLen),
-                             std::string_view(lists_.text).substr(places.valueAt, places.valueLen)};
+    for (const TRebuiltRow& places : lists_.rebuilt) {
+        TTableRow& row = lists_.rows[places.row];
+        row.name = std::string_view(lists_.text).substr(places.nameAt, places.nameLen);
+        row.value = std::string_view(lists_.text).substr(places.valueAt, places.valueLen);
+    }
     return {};
 }
 
@@ -269,13 +270,162 @@ bool IsNodeText(std::string_view text, std::string_view name, std::string_view v
            text.ends_with(value);
 }
 
+// The name as the gate compares it: as written, in lower case. Plain names cost no copy of the writer's.
+void NameKey(std::string& key, std::string_view name) {
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '{' || c == '}' || c == '=' || static_cast<unsigned char>(c) >= 0x80;
+    }) && !name.empty() && name.size() <= kSpecTextField;
+    if (!plain) {
+        key = LowerCase(WrittenTagName(name));
+        return;
+    }
+    key.assign(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+}
+
+// What a table was shown: the rows of its container's children, found by the names they are written
+// with. Both the page (from the rows it showed) and the edit (from the container) judge by it.
+class TShownRows {
+public:
+    virtual ~TShownRows() = default;
+    virtual std::size_t Count() const = 0;
+    // The name as written.
+    virtual std::string_view Name(std::size_t i) const = 0;
+    // The row as shown equals (name, value).
+    virtual bool Shows(std::size_t i, std::string_view name, std::string_view value) const = 0;
+};
+
+// The rows a page was shown, as lines.
+class TShownLines final : public TShownRows {
+public:
+    explicit TShownLines(const std::vector<std::string>& lines) {
+        // No row is refused here: these are the rows the container gave.
+        rows_.Parse(lines);
+    }
+    std::size_t Count() const override { return rows_.Count(); }
+    std::string_view Name(std::size_t i) const override { return rows_.Name(i); }
+    bool Shows(std::size_t i, std::string_view name, std::string_view value) const override {
+        return rows_.Name(i) == name && rows_.Value(i) == value;
+    }
+
+private:
+    TTableRows rows_;
+};
+
+// The rows of a container's children, each made as ContainerToCsv shows it only when asked.
+class TShownChildren final : public TShownRows {
+public:
+    TShownChildren(const TOutlineNode* container, bool camera) : container_(container), camera_(camera) {
+        names_.reserve(container ? container->ChildCount() : 0);
+        for (std::size_t i = 0; container && i < container->ChildCount(); ++i) names_.push_back(container->Child(i)->WrittenName());
+    }
+    std::size_t Count() const override { return names_.size(); }
+    std::string_view Name(std::size_t i) const override { return names_[i]; }
+    bool Shows(std::size_t i, std::string_view name, std::string_view value) const override {
+        const TOutlineNode* child = container_->Child(i);
+        // The usual untouched row: the child's text is the row's name and value as they stand.
+        if (IsNodeText(child->Text(), name, value)) return true;
+        std::vector<std::string> lines(1);
+        AppendChildRow(lines[0], child, camera_);
+        TTableRows shown;  // its rows see into `lines`
+        shown.Parse(lines);
+        return shown.Count() == 1 && shown.Name(0) == name && shown.Value(0) == value;
+    }
+
+private:
+    const TOutlineNode* container_;
+    bool camera_;
+    std::vector<std::string> names_;
+};
+
+// The table's rows matched to the rows shown, and what each row asks.
+struct TTablePlan {
+    std::vector<std::size_t> shown;  // per row: the shown row (the child) it keeps, or npos for a new tag
+    std::vector<bool> untouched;     // the row reads as it was shown: its tag stays as written
+    std::vector<bool> keptName;      // the row keeps its tag's name as written
+};
+
+// Matches each row to the first shown row of its name as written (ignoring case) that no earlier row
+// took, and judges every row that is not as it was shown: its name by the gate (a new or changed
+// name, which no other row may share), its value as the tag edit writes it, a KUID list's value as a
+// KUID. The refusal of the first row that cannot be written, or empty.
+std::string PlanTable(const TTableRows& rows, const TShownRows& shown, const TTagSpec& record, TTablePlan& plan) {
+    const std::size_t count = rows.Count(), shownCount = shown.Count();
+    plan.shown.assign(count, std::string::npos);
+    plan.untouched.assign(count, false);
+    plan.keptName.assign(count, false);
+    std::vector<std::string> keys(count);
+    for (std::size_t r = 0; r < count; ++r) NameKey(keys[r], rows.Name(r));
+    // Rows mostly come back in the order shown, so the shown row at the row's own place is tried first.
+    std::vector<bool> taken(shownCount, false);
+    std::string key;
+    bool inOrder = true;
+    for (std::size_t r = 0; r < count && r < shownCount; ++r) {
+        if (shown.Name(r) != rows.Name(r)) {
+            NameKey(key, shown.Name(r));
+            if (key != keys[r]) {
+                inOrder = false;
+                break;
+            }
+        }
+        plan.shown[r] = r;
+        taken[r] = true;
+    }
+    if (!inOrder) {
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
+        for (std::size_t i = shownCount; i-- > 0;) {
+            if (taken[i]) continue;
+            NameKey(key, shown.Name(i));
+            byName[key].push_back(i);
+        }
+        for (std::size_t r = 0; r < count; ++r) {
+            if (plan.shown[r] != std::string::npos) continue;
+            auto it = byName.find(keys[r]);
+            if (it == byName.end() || it->second.empty()) continue;
+            plan.shown[r] = it->second.back();
+            it->second.pop_back();
+        }
+    }
+    // Names a new or changed name may not share.
+    std::unordered_map<std::string, std::size_t> uses;
+    for (const std::string& k : keys) ++uses[k];
+
+    const std::string format = LowerCase(record.Format);
+    const bool kuidList = format == "kuid-list";
+    const int valueKind = (kuidList || format == "camera-list") ? vkBare : vkQuoted;
+    const std::string containerPath = EnsureTrailingChar('\\', record.Path);
+    std::string refusal, text;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t s = plan.shown[r];
+        const std::string_view name = rows.Name(r), value = rows.Value(r);
+        plan.keptName[r] = s != std::string::npos && shown.Name(s) == name;
+        plan.untouched[r] = plan.keptName[r] && shown.Shows(s, name, value);
+        if (plan.untouched[r]) continue;
+        const std::string row = "Row " + std::to_string(rows.Line(r)) + " (" + std::string(name) + ")";
+        if (!plan.keptName[r]) {
+            if (std::string why = TagNameRefusal(name); !why.empty()) return row + ": " + why;
+            if (uses[keys[r]] > 1) return row + ": Tag already exists: " + containerPath + WrittenTagName(name);
+        }
+        // A KUID list's rows are read as KUIDs.
+        if (kuidList && !IsKuidOrPlaceholder(value)) return row + " is not a KUID: " + std::string(value);
+        TagEditText(text, name, value, ContainsStr(containerPath, "pasted*") ? vkAuto : valueKind, false, refusal,
+                    plan.keptName[r]);
+        if (!refusal.empty()) return row + ": " + refusal;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool IsKuidOrPlaceholder(std::string_view value) { return value == kNullKuid || IsKuidText(value); }
 
-std::string TableRowsRefusal(const std::vector<std::string>& lines, const TTagSpec& record) {
+std::string TableRowsRefusal(const std::vector<std::string>& lines, const TTagSpec& record,
+                             const std::vector<std::string>& shown) {
     TTableRows rows;
-    return rows.Parse(lines, record);
+    if (std::string refusal = rows.Parse(lines); !refusal.empty()) return refusal;
+    TTablePlan plan;
+    return PlanTable(rows, TShownLines(shown), record, plan);
 }
 
 bool CsvToContainer(TOutlineDocument& document, TOutlineNode* container, const std::vector<std::string>& lines,
@@ -285,45 +435,31 @@ bool CsvToContainer(TOutlineDocument& document, TOutlineNode* container, const s
         document.Alert(refusal);
         return false;
     }
-    TTableRows rows;
-    if (std::string refusal = rows.Parse(lines, record); !refusal.empty()) {
-        document.Alert(refusal);
-        return false;
-    }
-
     const std::string format = LowerCase(record.Format);
     const int valueKind = (format == "kuid-list" || format == "camera-list") ? vkBare : vkQuoted;
     const std::string containerPath = EnsureTrailingChar('\\', document.NodePath(container));
     const bool pasted = ContainsStr(containerPath, "pasted*");
 
-    // Each row takes the first child of its name (ignoring case) that no earlier row took. Rows
-    // mostly come back in the children's order, so the child at the row's own place is tried first.
+    // Every row is judged before anything changes: a refused row changes nothing at all.
+    TTableRows rows;
+    TTablePlan plan;
+    TTagSpec judged = record;
+    judged.Path = containerPath;
+    std::string refusal = rows.Parse(lines);
+    if (refusal.empty()) refusal = PlanTable(rows, TShownChildren(container, format == "camera-list"), judged, plan);
+    if (!refusal.empty()) {
+        document.Alert(refusal);
+        return false;
+    }
+
     const std::size_t children = container->ChildCount();
     std::vector<TOutlineNode*> matched(rows.Count(), nullptr);
     std::vector<bool> taken(children, false);
-    bool inOrder = true;
-    for (std::size_t r = 0; r < rows.Count() && r < children; ++r) {
-        TOutlineNode* child = container->Child(r);
-        if (!NameWrittenAs(child, rows.Name(r)) && !child->NameIs(rows.Name(r)) && !SameText(child->Name(), rows.Name(r))) {
-            inOrder = false;
-            break;
+    for (std::size_t r = 0; r < rows.Count(); ++r)
+        if (plan.shown[r] != std::string::npos) {
+            matched[r] = container->Child(plan.shown[r]);
+            taken[plan.shown[r]] = true;
         }
-        matched[r] = child;
-        taken[r] = true;
-    }
-    if (!inOrder) {
-        std::unordered_map<std::string, std::vector<TOutlineNode*>> byName;
-        for (std::size_t i = children; i-- > 0;)
-            if (!taken[i]) byName[LowerCase(container->Child(i)->Name())].push_back(container->Child(i));
-        for (std::size_t r = 0; r < rows.Count(); ++r) {
-            if (matched[r]) continue;
-            auto it = byName.find(LowerCase(rows.Name(r)));
-            if (it == byName.end() || it->second.empty()) continue;
-            matched[r] = it->second.back();
-            taken[matched[r]->IndexInParent()] = true;
-            it->second.pop_back();
-        }
-    }
     std::vector<TOutlineNode*> unmatched;
     for (std::size_t i = 0; i < children; ++i)
         if (!taken[i]) unmatched.push_back(container->Child(i));
@@ -337,16 +473,18 @@ bool CsvToContainer(TOutlineDocument& document, TOutlineNode* container, const s
     const bool gauge = rows.Count() > kGaugeRows && document.Progress;
     std::vector<TOutlineNode*> order;
     order.reserve(rows.Count());
-    std::string refusal, text;
+    std::string text;
+    std::vector<std::uint32_t> joins;
     for (std::size_t r = 0; r < rows.Count(); ++r) {
-        // A row that reads as its node stands (its name, a blank, its value) was not edited: it is
-        // left as written, and costs no new text. Most rows of a large table are such rows.
-        if (matched[r] && IsNodeText(matched[r]->Text(), rows.Name(r), rows.Value(r))) {
+        // A row that reads as its tag was shown was not edited: the tag is left as written, and costs
+        // no new text. Most rows of a large table are such rows.
+        if (plan.untouched[r]) {
             order.push_back(matched[r]);
             if (gauge) document.Progress(r + 1, rows.Count());
             continue;
         }
-        TagEditText(text, rows.Name(r), rows.Value(r), pasted ? vkAuto : valueKind, false, refusal);
+        TagEditText(text, rows.Name(r), rows.Value(r), pasted ? vkAuto : valueKind, false, refusal, plan.keptName[r],
+                    &joins);
         if (TOutlineNode* child = matched[r]) {
             if (refusal.empty() && child->Text() != text) {
                 TTagSpec spec = record;
@@ -355,17 +493,13 @@ bool CsvToContainer(TOutlineDocument& document, TOutlineNode* container, const s
                 spec.ValueKind = valueKind;
                 spec.Path = containerPath + spec.Name;
                 if (document.ApplyTagEdit(spec, child)) changed = true;
-            } else if (!refusal.empty()) {
-                document.Alert(refusal);
             }
             order.push_back(child);
         } else if (refusal.empty()) {
-            TOutlineNode* node = document.InsertNode(container, container->ChildCount(), std::move(text), false);
+            TOutlineNode* node = document.InsertNode(container, container->ChildCount(), std::move(text), false, &joins);
             document.MarkModified(node);
             order.push_back(node);
             changed = true;
-        } else {
-            document.Alert(refusal);
         }
         // The gauge paints itself; nothing else runs while the tree is half rebuilt.
         if (gauge) document.Progress(r + 1, rows.Count());
@@ -445,7 +579,7 @@ void EditTag(TOutlineDocument& document, TOutlineNode* node, ITagEditorHost& hos
     if (translated) {
         const TCompanion companion = FindCompanion(document, node->Parent(), tagName, language);
         record.CompanionName = CompanionLabel(path, tagName, language);
-        record.CompanionValue = companion.node ? TagValueUnquoted(companion.node->Text()) : std::string();
+        record.CompanionValue = companion.node ? ValueWithLineBreaks(companion.node) : std::string();
     }
 
     if (IsColourType(type)) {

@@ -47,17 +47,23 @@ std::string TableEditRefusal(const TOutlineNode* container);
 // A KUID as kuid tags and KUID lists take it: a KUID, or the placeholder a new kuid tag starts with.
 bool IsKuidOrPlaceholder(std::string_view value);
 
-// Why CsvToContainer would refuse these data rows for a list of the record's format (a row with
-// values but no name; in a KUID list, a name holding a double quote or a value that is no KUID), or
-// empty. The table page asks before it closes, so that refused rows stay there to be corrected.
-std::string TableRowsRefusal(const std::vector<std::string>& lines, const TTagSpec& record);
+// Why CsvToContainer would refuse these data rows for a list of the record's format (whose Path is
+// the container's), or empty. `shown` are the data rows the table was shown (ContainerToCsv without
+// its captions row; none for a list still to be made). A row that reads as it was shown is its tag
+// untouched and is not judged. Every other row is: a row with values but no name; a new or changed
+// name the tag gate refuses, or that another row shares ("Tag already exists: "); a value its tag
+// cannot be written with; in a KUID list, a value that is no KUID. The table page asks before it
+// closes, so that refused rows stay there to be corrected.
+std::string TableRowsRefusal(const std::vector<std::string>& lines, const TTagSpec& record,
+                             const std::vector<std::string>& shown = {});
 
-// Rebuilds the container's children from data rows (no captions row): each row names a child
-// (found ignoring case; a missing one is created), the rest of its cells are the value, children
-// without a row are deleted, and the children follow the order of the rows. Rows of nothing but
-// empty cells are skipped. The whole edit is refused, with an alert naming why, for a row with
-// values but no name and for a container holding a container. kuid-list and camera-list values
-// are written bare, the others quoted; a refused row creates nothing. True when the tree changed.
+// Rebuilds the container's children from data rows (no captions row): each row keeps the child it
+// was shown for (found by its name as written, ignoring case; a row without one makes a new child),
+// children without a row are deleted, and the children follow the order of the rows. A row that reads
+// as its child was shown leaves the child as written. Rows of nothing but empty cells are skipped.
+// Nothing changes, and an alert names why, when a row is refused (TableRowsRefusal) or the container
+// holds a container. kuid-list and camera-list values are written bare, the others quoted. True when
+// the tree changed.
 bool CsvToContainer(TOutlineDocument& document, TOutlineNode* container, const std::vector<std::string>& lines,
                     const TTagSpec& record);
 

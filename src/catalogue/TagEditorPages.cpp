@@ -98,7 +98,7 @@ std::string CompleteKuid(std::string_view text, std::string_view userId, std::st
     return "<kuid:" + std::string(userId) + ":" + t + ">";
 }
 
-std::string MemoToText(std::string_view value) { return ReplaceAll(value, kPilcrow, "\n"); }
+std::string MemoToText(std::string_view value) { return TextToMemo(value); }
 
 std::string TextToMemo(std::string_view text) {
     std::string out;
@@ -106,9 +106,7 @@ std::string TextToMemo(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += kPilcrow;
-        } else if (text[i] == '\n') {
-            out += kPilcrow;
+            out += '\n';
         } else {
             out += text[i];
         }
@@ -284,12 +282,18 @@ std::string NumberListText(const std::vector<std::string>& elements, bool isInt,
 }
 
 std::string EditedNumberList(const std::vector<std::string>& starting, const std::vector<std::string>& current,
-                             const std::vector<bool>& changed, bool isInt, int decimals) {
+                             const std::vector<bool>& changed, bool isInt, int decimals,
+                             const std::vector<std::string>& typed) {
     std::string out;
     for (std::size_t i = 0; i < current.size(); ++i) {
         if (i) out += ',';
         const bool kept = i < starting.size() && (i >= changed.size() || !changed[i]);
-        out += kept ? Trim(starting[i]) : NumberListText({current[i]}, isInt, decimals);
+        if (kept)
+            out += Trim(starting[i]);
+        else if (i < typed.size() && !Trim(typed[i]).empty())
+            out += Trim(typed[i]);
+        else
+            out += NumberListText({current[i]}, isInt, decimals);
     }
     return out;
 }

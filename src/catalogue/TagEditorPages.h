@@ -64,7 +64,9 @@ bool IsStringTableEntry(std::string_view path);
 // user's id is the current asset's KUID user part; any other text is returned as it is.
 std::string CompleteKuid(std::string_view text, std::string_view userId, std::string_view currentKuidUser);
 
-// Memo text: a value's "¶" as line breaks, and line breaks (CR LF, LF or CR) back as "¶".
+// Memo text. A value carries its line breaks as line breaks (ValueWithLineBreaks) and a "¶" as a
+// character of its text, which the memo shows as it is; line breaks typed (CR LF, LF or CR) go back as
+// line breaks, which the tag edit writes where the reader joins the lines of a quoted text.
 std::string MemoToText(std::string_view value);
 std::string TextToMemo(std::string_view text);
 
@@ -112,9 +114,11 @@ std::string FormatNumber(double value, bool isInt, int decimals);
 // with precision 7 and `decimals` places.
 std::string NumberListText(const std::vector<std::string>& elements, bool isInt, int decimals);
 // The number list's value after the page: an element the user left alone keeps its starting text
-// as written, a changed one is formatted as NumberListText formats it.
+// as written, one typed keeps what was typed (`typed`, empty for an element not typed into), and one
+// stepped is formatted as NumberListText formats it.
 std::string EditedNumberList(const std::vector<std::string>& starting, const std::vector<std::string>& current,
-                             const std::vector<bool>& changed, bool isInt, int decimals);
+                             const std::vector<bool>& changed, bool isInt, int decimals,
+                             const std::vector<std::string>& typed = {});
 // A click on the step label: left multiplies by 10, right divides by 10, then the step is kept
 // between 1 (int) or 0.001 (float) and 1000.
 double StepAfterClick(double step, bool leftClick, bool isInt);

@@ -6,6 +6,7 @@
 #include "catalogue/OutlineDocument.h"
 #include "catalogue/TagEditing.h"
 #include "catalogue/TagEditorPages.h"
+#include "catalogue/TagGate.h"
 #include "catalogue/Walnut.h"
 #include "shell/CommandBus.h"
 #include "shell/ProgramState.h"
@@ -17,11 +18,8 @@ namespace kelvarn {
 
 namespace {
 
-bool HasChildNamed(const TOutlineNode* container, std::string_view name) {
-    for (std::size_t i = 0; i < container->ChildCount(); ++i)
-        if (SameText(container->Child(i)->Name(), name)) return true;
-    return false;
-}
+// The container holds a tag of that name as it would be written (the tag gate's comparison).
+bool HasChildNamed(const TOutlineNode* container, std::string_view name) { return ChildNamed(container, name) != nullptr; }
 
 std::string ContainerPath(const TOutlineDocument& document, const TOutlineNode* container) {
     return EnsureTrailingChar('\\', document.NodePath(container));
@@ -63,15 +61,6 @@ std::string ProposedNumberedName(const TOutlineNode* container, std::string_view
         numbered.replace(hash, 1, std::to_string(k));
         if (!container || !HasChildNamed(container, numbered)) return numbered;
     }
-}
-
-std::string NewEntryNameRefusal(const TOutlineNode* container, std::string_view name) {
-    const std::string trimmed = Trim(name);
-    if (trimmed.empty()) return "Tags cannot be empty";
-    // A "\" would make the name a path of containers wherever the tag is looked up.
-    if (trimmed.find('\\') != std::string::npos) return "Tag names cannot hold \"\\\": " + trimmed;
-    if (container && HasChildNamed(container, trimmed)) return "Tag already exists: " + trimmed;
-    return {};
 }
 
 std::vector<std::string> FilterAvailableTags(TOutlineDocument& document, const TWalnut& walnut,
@@ -156,10 +145,6 @@ TOutlineNode* InsertTag(TOutlineDocument& document, const TWalnut& walnut, TOutl
     if (!placeholder.empty() && record.Name == placeholder) {
         const std::optional<std::string> name = chooser.AskTagName(caption, ProposedEntryName(container));
         if (!name) return nullptr;
-        if (std::string refusal = NewEntryNameRefusal(container, *name); !refusal.empty()) {
-            document.Alert(refusal);
-            return nullptr;
-        }
         record.Name = Trim(*name);
     }
 
@@ -167,12 +152,28 @@ TOutlineNode* InsertTag(TOutlineDocument& document, const TWalnut& walnut, TOutl
     const int createMode = mode == imInsert ? cmBefore : cmLastChild;
     const std::string language = ReadSetting(state.Settings(), keys::Language);
     const std::vector<std::string> rows = csv;
-    // Rows the table refuses insert nothing, not the table without them.
-    if (IsListType(type) && !rows.empty())
-        if (std::string refusal = TableRowsRefusal(rows, record); !refusal.empty()) {
+    // Everything that goes in is judged before anything does: the tag's name (a tag there by that
+    // name is shown, never replaced), its translation's, and the rows of a list.
+    const TTagVerdict verdict = document.JudgeTagName(container, record.Name, TTagDoor::Add);
+    if (verdict.Refused()) return nullptr;
+    record.Name = verdict.name;
+    const bool companion = record.Translate && !language.empty() && !record.CompanionValue.empty();
+    if (companion) {
+        const TCompanion place = FindCompanion(document, container, record.Name, language);
+        if (place.node) {
+            document.Alert(TagExistsRefusal(document, place.node));
+            document.SelectNode(place.node);
+            return nullptr;
+        }
+    }
+    if (IsListType(type) && !rows.empty()) {
+        TTagSpec list = record;
+        list.Path = containerPath + record.Name + "\\";
+        if (std::string refusal = TableRowsRefusal(rows, list); !refusal.empty()) {
             document.Alert(refusal);
             return nullptr;
         }
+    }
     TOutlineNode* created = document.EditWithUndo([&]() -> TOutlineNode* {
         if (SameText(record.Name, "kind") && container == document.Root())
             record.Value = TagDefaults(document, record.Value);
@@ -182,14 +183,9 @@ TOutlineNode* InsertTag(TOutlineDocument& document, const TWalnut& walnut, TOutl
             spec.Path += "\\";
             spec.Value.clear();
         }
-        // An existing tag of that name would only be overwritten: the chooser offers absent names.
-        if (document.FindNodeByPath(spec.Path)) {
-            document.Alert("Tag already exists: " + spec.Path);
-            return nullptr;
-        }
         TOutlineNode* added = document.CreateTag(spec, node, createMode);
         if (!added) return nullptr;
-        if (record.Translate && !language.empty() && !record.CompanionValue.empty())
+        if (companion)
             WriteCompanion(document, record, FindCompanion(document, container, record.Name, language), node,
                            createMode);
         if (IsListType(type) && !rows.empty()) CsvToContainer(document, added, rows, record);

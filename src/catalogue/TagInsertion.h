@@ -54,15 +54,12 @@ std::string ProposedEntryName(const TOutlineNode* container);
 // The name proposed for a "#" pattern (bogey-#, icon#): "#" replaced by the first number from 0 that
 // no child of the container uses.
 std::string ProposedNumberedName(const TOutlineNode* container, std::string_view pattern);
-// A name typed for a new entry of the container: its refusal ("Tag already exists: " + name for one
-// in use in any case, one for an empty name and one for a name holding "\"), empty when the name can
-// be used. Without a container only the name itself is judged.
-std::string NewEntryNameRefusal(const TOutlineNode* container, std::string_view name);
-
 inline constexpr std::string_view kNoAvailableTags = "No Available Tags";
 
 // Inserts a tag at the node (imInsert: before it, in its container; imAddToContainer: as the node's
-// last child). Returns the new node for the view to select, null when nothing was added.
+// last child). The chosen or typed name passes the tag gate as an addition, and so do its translation
+// and the rows of a list, before anything is added: a tag there by that name is selected instead.
+// Returns the new node for the view to select, null when nothing was added.
 TOutlineNode* InsertTag(TOutlineDocument& document, const TWalnut& walnut, TOutlineNode* node, int mode,
                         ITagChooser& chooser);
 

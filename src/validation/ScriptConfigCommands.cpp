@@ -8,6 +8,7 @@
 #include "catalogue/MeshHelpers.h"
 #include "catalogue/OutlineCommands.h"
 #include "catalogue/OutlineDocument.h"
+#include "catalogue/TagGate.h"
 #include "shell/Strings.h"
 #include "shell/Text.h"
 #include "validation/CategoryList.h"
@@ -22,6 +23,9 @@ constexpr std::string_view kRootAddress = "config.txt\\";
 
 // The config the tree commands work on; null when none is loaded, so nothing creates a tree.
 TOutlineDocument* Tree(const ScriptCall& c) { return c.config && c.config->Root() ? c.config : nullptr; }
+
+// An address is taken whole or refused: cut to the parts a config path has, it would name another node.
+std::string AddressRefusal(std::string_view address) { return ConfigPathRefusal(address); }
 
 // A node the address names, never the root (which no spelling of an address may change).
 TOutlineNode* NodeAt(const ScriptCall& c, std::string_view address) {
@@ -38,6 +42,7 @@ std::string Update(ScriptCall& c) {
 std::string Delete(ScriptCall& c) {
     const std::string& address = c.p[1];
     if (SameText(address, kRootAddress)) return ".Cannot delete node: " + address;
+    if (std::string refusal = AddressRefusal(address); !refusal.empty()) return refusal;
     std::vector<std::string> paths;
     if (!Tree(c) || !c.unit.MatchTagAddresses(address, paths)) return {};
     for (const std::string& path : paths) c.config->DeleteByPath(path, false);
@@ -53,6 +58,7 @@ std::string Rename(ScriptCall& c) {
         source = std::string(kRootAddress) + source;
     TOutlineDocument* tree = Tree(c);
     if (!tree) return {};
+    if (std::string refusal = AddressRefusal(c.p[1]); !refusal.empty()) return refusal;
     TOutlineNode* node = tree->FindNodeByPath(source);
     if (!node) return ".Source target not found: " + source;
     if (node == tree->Root()) return ".Cannot rename target: " + target;
@@ -60,19 +66,21 @@ std::string Rename(ScriptCall& c) {
         std::string name = EndsWith(target, "\\") ? target.substr(0, target.size() - 1) : target;
         name = Trim(name);
         if (name.empty() || name.find('\\') != std::string::npos) return ".Cannot rename target: " + target;
-        // A container's text is its name alone: blanks would make it a tag, braces a new block.
-        name = ProtectBraces(ReplaceChar(ReplaceChar(name, ' ', '_'), '\t', '_'));
-        const std::string path = tree->NodePath(node->Parent()) + name;
-        const TOutlineNode* twin = tree->FindChildByName(node->Parent(), name);
-        if (twin && twin != node) return ".Target already exists: " + path;
-        if (tree->ReplaceNodeText(node, name)) {
+        // The new name as it will be written (a container's text is its name alone: blanks would
+        // make it a tag, braces a new block), beside its siblings ignoring case.
+        const TTagVerdict verdict = CheckTagName(*tree, node->Parent(), name, TTagDoor::Rename, node);
+        if (verdict.existing) return ".Target already exists: " + tree->NodePath(node->Parent()) + verdict.name;
+        if (verdict.Refused()) return ".Cannot rename target: " + target + ": " + verdict.refusal;
+        if (tree->ReplaceNodeText(node, verdict.name)) {
             tree->MarkModified(node);
             tree->ExpandNode(node, false);
         }
         return {};
     }
-    if (tree->FindNodeByPath(target)) return ".Rename target already exists: " + target;
-    TOutlineNode* created = target.empty() ? nullptr : tree->SetTagByPath(target, TagValueUnquoted(node->Text()));
+    if (std::string refusal = AddressRefusal(target); !refusal.empty()) return refusal;
+    // A tag there by that name as written, in any case, is the target already.
+    if (tree->FindNodeByPath(target) || tree->NodeWrittenAt(target)) return ".Rename target already exists: " + target;
+    TOutlineNode* created = target.empty() ? nullptr : tree->SetTagByPath(target, ValueWithLineBreaks(node));
     if (!created) return ".Unable to rename tag: " + node->Name();
     tree->MakeVisible(created);
     tree->DeleteNodeNow(node, false);
@@ -91,11 +99,14 @@ std::string Exchange(ScriptCall& c) {
     std::string sourcePath, sourceValue, targetPath, targetValue;
     SplitPathValue(c.p[1], sourcePath, sourceValue);
     SplitPathValue(c.p[2], targetPath, targetValue);
+    for (const std::string* address : {&sourcePath, &targetPath})
+        if (std::string refusal = AddressRefusal(*address); !refusal.empty()) return refusal;
     TOutlineNode* node = NodeAt(c, sourcePath);
     if (!node) return {};
     if (node->HasChildren()) return ".Source cannot be a container";
     if (TagValueUnquoted(node->Text()) != sourceValue) return ".Node value not found";
-    if (!targetPath.empty() && c.config->FindNodeByPath(targetPath)) return ".Target tag already exists";
+    if (!targetPath.empty() && (c.config->FindNodeByPath(targetPath) || c.config->NodeWrittenAt(targetPath)))
+        return ".Target tag already exists";
     TOutlineNode* created = targetPath.empty() ? nullptr : c.config->SetTagByPath(targetPath, targetValue);
     if (!created) return ".Unable to exchange tags: " + c.p[1] + "," + c.p[2];
     c.config->MakeVisible(created);
@@ -105,7 +116,8 @@ std::string Exchange(ScriptCall& c) {
 
 // Replaces the first occurrence in a tag's value; true when the value changed.
 bool ReplaceInTag(ScriptCall& c, TOutlineNode* node, const std::string& from, const std::string& to) {
-    const std::string value = TagValueUnquoted(node->Text());
+    // The value with its line breaks where its lines break, which the edit writes back there.
+    const std::string value = ValueWithLineBreaks(node);
     const std::string changed = ReplaceText(value, from, to, c.unit.IgnoreCase, false);
     if (changed == value) return false;
     // Set on the node itself: a path would name the first of same-named siblings.
@@ -121,6 +133,8 @@ std::string Replace(ScriptCall& c) {
     std::string message;
     if (address.empty() || c.p[2].empty()) {
         message = ".Parameter missing: " + address + "|" + c.p[2] + "|" + c.p[3];
+    } else if (std::string refusal = AddressRefusal(address); !refusal.empty()) {
+        message = refusal;
     } else if (Tree(c)) {
         TOutlineNode* node = c.config->FindNodeByPath(address);
         if (!node)
@@ -152,15 +166,21 @@ std::string ReplaceAllCommand(ScriptCall& c) {
 
 std::string Promote(ScriptCall& c) {
     if (!Tree(c)) return {};
+    if (std::string refusal = AddressRefusal(c.p[1]); !refusal.empty()) return refusal;
     TOutlineNode* node = c.p[1].empty() ? nullptr : c.config->FindNodeByPath(c.p[1]);
     if (!node) return "Invalid address: " + c.p[1];
     // The root and a top-level tag have nowhere to go: beside the root the writer never looks.
     if (node->Level() <= 1) return "Cannot promote from this address: " + c.p[1];
+    // The container it joins may hold a tag of its name.
+    if (const TTagVerdict verdict = CheckTagName(*c.config, node->Parent()->Parent(), node->WrittenName(), TTagDoor::Add);
+        verdict.Refused())
+        return "Cannot promote from this address: " + c.p[1] + ": " + verdict.refusal;
     if (c.config->MoveNode(node, mmPromote)) c.config->MakeVisible(node);
     return {};
 }
 
 std::string MarkSubtree(ScriptCall& c, int set, int clear) {
+    if (std::string refusal = AddressRefusal(c.p[1]); !refusal.empty()) return refusal;
     TOutlineNode* node = NodeAt(c, c.p[1]);
     if (!node) return {};
     c.config->SetNodeFlags(node, set, clear);
@@ -238,6 +258,7 @@ std::string Category(ScriptCall& c) {
 }
 
 std::string Expand(ScriptCall& c) {
+    if (std::string refusal = AddressRefusal(c.p[1]); !refusal.empty()) return refusal;
     if (TOutlineNode* node = NodeAt(c, c.p[1])) c.config->ExpandNode(node, true);
     return {};
 }
@@ -277,6 +298,7 @@ std::string JoinValueFields(const ScriptCall& c, std::string first, int from) {
 std::string ScriptUpdateValue(ScriptCall& c, const std::string& address, const std::string& value) {
     if (SameText(address, kRootAddress)) return ".Cannot update node: " + address;
     if (EndsWith(address, "\\") && !value.empty()) return ".Containers cannot have a value: " + value;
+    if (std::string refusal = AddressRefusal(address); !refusal.empty()) return refusal;
     TOutlineDocument* tree = Tree(c);
     if (!tree) return {};
     if (!HasWildcard(address)) {

@@ -107,14 +107,34 @@ void TScriptUnit::EmbedScript() {
         // Quotes the command drops anyway are dropped here, so the tag shows what will run.
         kept.emplace_back(i + 1, RemoveChars(line, "\""));
     }
-    const std::string name = ReplaceChar(RemoveFileExt(ExtractFileName(file)), ' ', '_');
-    const std::string container = "\\extensions\\kelvarn-604117\\scripts\\" + name;
+    // The script's container is named after the file, as it will be written, and judged by the tag
+    // gate; an embedded script of that name in any case is the one replaced. Every line is judged too
+    // before anything changes.
+    const std::string name = WrittenTagName(RemoveFileExt(ExtractFileName(file)));
+    if (std::string refusal = TagNameRefusal(name); !refusal.empty()) {
+        host_.AppendAlert("Script not embedded: " + refusal);
+        return;
+    }
+    for (const auto& [number, line] : kept) {
+        std::string refusal;
+        TagEditText(ZeroPad(std::to_string(number), 3), line, vkQuoted, false, refusal);
+        if (!refusal.empty()) {
+            host_.AppendAlert("Script not embedded: line " + std::to_string(number) + ": " + refusal);
+            return;
+        }
+    }
+    const TOutlineNode* scripts = main->FindNodeByPath(kEmbeddedScripts);
+    const TOutlineNode* old = ChildNamed(scripts, name);
+    const std::string container = "\\extensions\\kelvarn-604117\\scripts\\" + (old ? old->WrittenName() : name);
     host_.BeginTreeUpdate();
-    main->PushUndo();
+    const bool undoable = main->PushUndo().empty() && !main->ScriptMode;
     // A shorter revision must not leave the old version's later lines behind to run after it.
-    if (TOutlineNode* old = main->FindNodeByPath(container)) main->DeleteNodeNow(old, false);
+    if (old) main->DeleteNodeNow(const_cast<TOutlineNode*>(old), false);
+    bool whole = true;
     for (const auto& [number, line] : kept)
-        main->SetTagByPath(container + "\\" + ZeroPad(std::to_string(number), 3), line);
+        whole = main->SetTagByPath(container + "\\" + ZeroPad(std::to_string(number), 3), line) && whole;
+    // A line the config refused (a tag on the way that holds a value) leaves nothing of the script.
+    if (!whole && undoable) main->UndoLastChange();
     host_.EndTreeUpdate();
     ShowLineCount();
 }

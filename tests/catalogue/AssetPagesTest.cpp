@@ -182,7 +182,8 @@ TEST_F(NewAndClone, CloneProposesItsFieldsAndFinishesWithTheNewIdentity) {
     const TCloneFields& f = pages.cloneFields;
     EXPECT_EQ(f.kuid, "<kuid:77:8000>");
     EXPECT_EQ(f.username, "CLONE OF: Iron bridge");
-    EXPECT_EQ(f.description, "CLONE OF KUID:1:2: A bridge\xC2\xB6over water");
+    // The description's line break is a line break of the field.
+    EXPECT_EQ(f.description, "CLONE OF KUID:1:2: A bridge\nover water");
     EXPECT_EQ(f.location, parent);
     EXPECT_EQ(f.name, "CLONE OF bridge");
 
@@ -197,7 +198,8 @@ TEST_F(NewAndClone, CloneProposesItsFieldsAndFinishesWithTheNewIdentity) {
     EXPECT_EQ(saved.GetValueByPath("config.txt\\kuid"), "<kuid:77:8000>");
     EXPECT_EQ(saved.GetValueByPath("config.txt\\username"), "CLONE OF: Iron bridge");
     EXPECT_EQ(saved.GetValueByPath("config.txt\\trainz-build"), "3.5");
-    EXPECT_TRUE(ContainsStr(saved.GetValueByPath("config.txt\\description"), "CLONE OF KUID:1:2: A bridge"));
+    EXPECT_EQ(saved.GetValueByPath("config.txt\\description"), "CLONE OF KUID:1:2: A bridge\xC2\xB6over water");
+    EXPECT_TRUE(ContainsStr(test::ReadBytes(clone + "/config.txt"), "A bridge\r\nover water\""));
     EXPECT_FALSE(doc.Modified());
     EXPECT_TRUE(ContainsStr(test::ReadBytes(ini), "NextCloneID=8001"));
     std::string found;

@@ -38,7 +38,11 @@ TEST(ConfigWriter, Layout) {
         {"long name at level 3", "kind x\na\n{\nb\n{\n" + name40 + " 1\n}\n}\n", {},
          "kind" + Pad(38) + "x\r\na {\r\n  b {\r\n    " + name40 + " 1\r\n  }\r\n}\r\n"},
         {"empty value", "kind x\nsolo 1\n",
-         [](TOutlineDocument& d) { d.EditNodeText(d.FindNodeByPath("solo"), "solo "); },
+         [](TOutlineDocument& d) {
+             // A tag without a value, as no edit now makes one (an edit stores the empty text it reads back as).
+             d.DeleteByPath("solo", false);
+             d.InsertNode(d.Root(), 1, "solo", false);
+         },
          "kind" + Pad(38) + "x\r\nsolo\r\n"},
         {"empty container", "kind x\nbox\n{\n  sub\n  {\n  }\n}\n", {},
          "kind" + Pad(38) + "x\r\nbox {\r\n  sub {\r\n  }\r\n}\r\n"},

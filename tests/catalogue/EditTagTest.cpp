@@ -282,6 +282,74 @@ TEST(EditTagFakeHost, TheInsertedPlaceholderKuidBlocksNoEdit) {
     EXPECT_EQ(TableRowsRefusal({"\"\",\"v\""}, FormatSpec("string-list")), "Row 1 has values but no name: \"\",\"v\"");
 }
 
+// A table edit with a row the tag check refuses applies nothing: a row renamed to such a name keeps
+// its tag (it is not deleted while the others go in), and a new row so named adds nothing.
+TEST(EditTagFakeHost, ARefusedRowAppliesNothingOfTheTable) {
+    for (const char* name : {";x", "line\nbreak", "con\x01trol", "\xEF\xBB\xBF", "quo\"te", "my entry", "MY\tDEP"}) {
+        TagEditBed bed;
+        bed.hooks.specs["config.txt\\kuid-table"] = FormatSpec("kuid-list", "Tag,Kuid");
+        bed.Load("kind \"x\"\nkuid-table\n{\n  neg <kuid:-3:10010>\n  my_entry <kuid:1:2>\n  my_dep <kuid:1:3>\n}\n");
+        const std::string before = bed.doc.ConfigFileText();
+        FakeEditorHost host;
+        for (const bool renamed : {true, false}) {
+            host.edit = [&](TTagSpec&, std::vector<std::string>& csv, bool& modified) {
+                csv = {"\"my_entry\",\"<kuid:1:2>\"", "\"my_dep\",\"<kuid:1:9>\""};
+                csv.push_back(JoinCsvLine({renamed ? name : std::string("neg"), "<kuid:-3:10010>"}));
+                if (!renamed) csv.push_back(JoinCsvLine({name, "<kuid:4:5>"}));
+                modified = true;
+                return true;
+            };
+            EditTag(bed.doc, bed.Node("config.txt\\kuid-table"), host);
+            EXPECT_EQ(bed.doc.ConfigFileText(), before) << name << (renamed ? " renamed" : " added");
+            EXPECT_FALSE(bed.doc.Modified()) << name;
+            EXPECT_EQ(bed.doc.UndoStack().Depth(), 0) << name;
+        }
+    }
+}
+
+// Rows and values not touched are written as they stand when another row of the table is edited:
+// a quoted KUID stays quoted.
+TEST(EditTagFakeHost, UntouchedRowsAreWrittenAsTheyStand) {
+    TagEditBed bed;
+    bed.hooks.specs["config.txt\\kuid-table"] = FormatSpec("kuid-list", "Tag,Kuid");
+    bed.Load("kind \"x\"\nkuid-table\n{\n  quoted \"<kuid:3:4>\"\n  plain <kuid:1:2>\n}\n");
+    FakeEditorHost host;
+    host.edit = [](TTagSpec&, std::vector<std::string>& csv, bool& modified) {
+        csv.erase(csv.begin());  // the page gives the data rows back
+        csv[1] = "\"plain\",\"<kuid:1:7>\"";
+        modified = true;
+        return true;
+    };
+    EditTag(bed.doc, bed.Node("config.txt\\kuid-table"), host);
+    EXPECT_EQ(Rows(bed.Node("config.txt\\kuid-table")),
+              (std::vector<std::string>{"1|kuid-table", "2|quoted \"<kuid:3:4>\"", "2|plain <kuid:1:7>"}));
+}
+
+// A "¶" typed into a value is a character of the text: saved on the value's one line, and read back
+// as the same text. A line break typed on the memo page is a line break of the file.
+TEST(EditTagFakeHost, ATypedPilcrowIsACharacterAndALineBreakALineBreak) {
+    TagEditBed bed;
+    bed.hooks.specs["config.txt\\description"] = FormatSpec("string");
+    bed.hooks.specs["config.txt\\notes"] = FormatSpec("memo");
+    bed.Load("kind \"x\"\ndescription \"old\"\nnotes \"first\nsecond\"\n");
+    FakeEditorHost host;
+    host.edit = [](TTagSpec& record, std::vector<std::string>&, bool&) {
+        record.Value = "a\xC2\xB6" "b";
+        return true;
+    };
+    EditTag(bed.doc, bed.Node("config.txt\\description"), host);
+    const std::string text = bed.doc.ConfigFileText();
+    EXPECT_NE(text.find("\"a\xC2\xB6" "b\"\r\n"), std::string::npos) << text;
+    // The memo shows the value's line break as one, and OK with a further line keeps both.
+    host.edit = [](TTagSpec& record, std::vector<std::string>&, bool&) {
+        EXPECT_EQ(record.Value, "first\nsecond");
+        record.Value += "\nthird";
+        return true;
+    };
+    EditTag(bed.doc, bed.Node("config.txt\\notes"), host);
+    EXPECT_NE(bed.doc.ConfigFileText().find("\"first\r\nsecond\r\nthird\"\r\n"), std::string::npos) << bed.doc.ConfigFileText();
+}
+
 TEST(EditTagFakeHost, MessagePagesWriteNothing) {
     TagEditBed bed;
     bed.hooks.specs["config.txt\\box"] = FormatSpec("container");

@@ -298,42 +298,66 @@ TEST(CopyPaste, ACopiedContainerHoldsItsOwnSubtreeOnly) {
     EXPECT_TRUE(list.Empty());
 }
 
-TEST(CopyPaste, ContainerBesideASameNamedSiblingPastedTwice) {
+// Paste is a door made to add: beside a tag of its name a copy would be a second tag of that name, so
+// the paste is refused whole, nothing changes, and the tag there is selected. In another config the copy
+// goes in once; a second paste there is refused.
+TEST(CopyPaste, ContainerBesideASameNamedSiblingIsRefused) {
     ConfigTestBed bed;
     TOutlineDocument doc(bed.state);
     LoadText(bed, doc, kCopyConfig);
     TCopyList list;
     CopyNode(doc, doc.FindNodeByPath("mesh-table\\default"), list);
     TOutlineNode* anchor = doc.FindNodeByPath("mesh-table\\default");
-    ASSERT_TRUE(PasteNodes(doc, anchor, list));
-    ASSERT_TRUE(PasteNodes(doc, anchor, list));
-    EXPECT_TRUE(doc.Modified());
-    EXPECT_EQ(doc.UndoStack().Depth(), 2);
-    const std::string block =
-        "  default {\r\n"
-        "    mesh                                  \"a.im\"\r\n"
-        "    auto-create                           1\r\n"
-        "    effects {\r\n"
-        "    }\r\n"
-        "    anim                                  \"\"\r\n"
-        "  }\r\n";
-    EXPECT_EQ(doc.ConfigFileText(), "kind                                      traincar\r\n"
-                                    "mesh-table {\r\n" +
-                                        block + block + block +
-                                        "}\r\n"
-                                        "thumbnails {\r\n"
-                                        "  0 {\r\n"
-                                        "    image                                 \"t.jpg\"\r\n"
-                                        "  }\r\n"
-                                        "}\r\n"
-                                        "username                                  \"Box\"\r\n");
-    // Every pasted node is marked modified; the original is not.
-    EXPECT_TRUE(doc.Root()->Child(1)->Child(0)->HasFlag(nfModified));
-    EXPECT_TRUE(doc.Root()->Child(1)->Child(1)->Child(3)->HasFlag(nfModified));
-    EXPECT_FALSE(anchor->HasFlag(nfModified));
-    // Undo takes one paste back.
-    ASSERT_TRUE(doc.UndoLastChange());
-    EXPECT_EQ(doc.FindNodeByPath("mesh-table")->ChildCount(), 2u);
+    const std::string before = doc.ConfigFileText();
+    EXPECT_FALSE(PasteNodes(doc, anchor, list));
+    EXPECT_EQ(doc.ConfigFileText(), before);
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.UndoStack().Depth(), 0);
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\default\\"));
+
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind traincar\nmesh-table\n{\n  body\n  {\n  }\n}\n", "other");
+    TOutlineNode* body = other.FindNodeByPath("mesh-table\\body");
+    ASSERT_TRUE(PasteNodes(other, body, list));
+    EXPECT_FALSE(PasteNodes(other, body, list));
+    EXPECT_TRUE(other.Modified());
+    EXPECT_EQ(other.UndoStack().Depth(), 1);
+    EXPECT_EQ(other.ConfigFileText(), "kind                                      traincar\r\n"
+                                      "mesh-table {\r\n"
+                                      "  default {\r\n"
+                                      "    mesh                                  \"a.im\"\r\n"
+                                      "    auto-create                           1\r\n"
+                                      "    effects {\r\n"
+                                      "    }\r\n"
+                                      "    anim                                  \"\"\r\n"
+                                      "  }\r\n"
+                                      "  body {\r\n"
+                                      "  }\r\n"
+                                      "}\r\n");
+    // Every pasted node is marked modified; the anchor is not.
+    EXPECT_TRUE(other.Root()->Child(1)->Child(0)->HasFlag(nfModified));
+    EXPECT_TRUE(other.Root()->Child(1)->Child(0)->Child(3)->HasFlag(nfModified));
+    EXPECT_FALSE(body->HasFlag(nfModified));
+    // Undo takes the paste back.
+    ASSERT_TRUE(other.UndoLastChange());
+    EXPECT_EQ(other.FindNodeByPath("mesh-table")->ChildCount(), 1u);
+}
+
+// A pasted tag breaks its lines where the original did: a line break stays one, and a "¶" typed into
+// a value stays a character.
+TEST(CopyPaste, TheCopyBreaksItsLinesWhereTheOriginalDid) {
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    LoadText(bed, doc, "kind x\nbox\n{\n  joined \"one\ntwo\"\n  typed \"t\"\n}\n");
+    ASSERT_NE(doc.UpdateTag(doc.FindNodeByPath("box\\typed"), "typed", "a\xC2\xB6" "b"), nullptr);
+    TCopyList list;
+    CopyNode(doc, doc.FindNodeByPath("box"), list);
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind x\n", "other");
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
+    const std::string text = other.ConfigFileText();
+    EXPECT_NE(text.find("\"one\r\ntwo\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"a\xC2\xB6" "b\"\r\n"), std::string::npos) << text;
 }
 
 TEST(CopyPaste, TaggedBlocksAndValueKinds) {
@@ -350,15 +374,19 @@ TEST(CopyPaste, TaggedBlocksAndValueKinds) {
     TCopyList list;
     CopyTaggedNodes(doc, smoke1, list, [](const TOutlineNode*) { return true; });
     ASSERT_EQ(list.Count(), 2u);
-    ASSERT_TRUE(PasteNodes(doc, doc.FindNodeByPath("kind"), list));
+    // Beside the originals both names are taken: nothing is pasted.
+    const std::string before = doc.ConfigFileText();
+    EXPECT_FALSE(PasteNodes(doc, doc.FindNodeByPath("kind"), list));
+    EXPECT_EQ(doc.ConfigFileText(), before);
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind scenery\n", "other");
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
     // Inside a pasted container values take the automatic kind (numbers and KUIDs bare, texts quoted);
     // a copied tag keeps its text.
-    EXPECT_EQ(Rows(doc.Root()), (std::vector<std::string>{
-                                    "0|config.txt", "1|smoke0", "2|rate 12", "2|colour 255,0,0", "2|texture \"s.tga\"",
-                                    "2|note \"hello\"", "2|kuid <kuid:1:2>", "2|empty \"\"", "1|username \"x\"",
-                                    "1|kind scenery", "1|smoke0", "2|rate 12", "2|colour 255,0,0",
-                                    "2|texture \"s.tga\"", "2|note hello", "2|kuid <kuid:1:2>", "2|empty \"\"",
-                                    "1|smoke1", "2|rate 3", "1|username \"x\""}));
+    EXPECT_EQ(Rows(other.Root()), (std::vector<std::string>{
+                                      "0|config.txt", "1|smoke0", "2|rate 12", "2|colour 255,0,0", "2|texture \"s.tga\"",
+                                      "2|note \"hello\"", "2|kuid <kuid:1:2>", "2|empty \"\"", "1|username \"x\"",
+                                      "1|kind scenery"}));
     // Only visible rows are copied.
     CopyTaggedNodes(doc, smoke1, list, [&](const TOutlineNode* n) { return n->Text() != "username \"x\""; });
     EXPECT_EQ(list.Count(), 1u);
@@ -368,18 +396,19 @@ TEST(CopyPaste, NamesAsWrittenAndCommentMarksSurvive) {
     ConfigTestBed bed;
     TOutlineDocument doc(bed.state);
     LoadText(bed, doc, "kind scenery\nkuid-table\n{\n  PermitManagerRule <kuid:1:2>\n;Old <kuid:3:4>\n}\n;Hidden \"x\"\n");
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind scenery\n", "other");
     TCopyList list;
     CopyNode(doc, doc.FindNodeByPath("kuid-table"), list);
-    ASSERT_TRUE(PasteNodes(doc, doc.FindNodeByPath("kind"), list));
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
     CopyNode(doc, doc.Root()->LastChild(), list);
-    ASSERT_TRUE(PasteNodes(doc, doc.FindNodeByPath("kind"), list));
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
     std::vector<std::string> rows;
-    WalkRows(doc.Root(), [&](TOutlineNode* n, int level) {
+    WalkRows(other.Root(), [&](TOutlineNode* n, int level) {
         rows.push_back(std::to_string(level) + (n->HasFlag(nfComment) ? ";" : "|") + n->Text());
     });
     EXPECT_EQ(rows, (std::vector<std::string>{"0|config.txt", "1|kuid-table", "2|PermitManagerRule <kuid:1:2>",
-                                              "2;Old <kuid:3:4>", "1;Hidden \"x\"", "1|kind scenery", "1|kuid-table",
-                                              "2|PermitManagerRule <kuid:1:2>", "2;Old <kuid:3:4>", "1;Hidden \"x\""}));
+                                              "2;Old <kuid:3:4>", "1;Hidden \"x\"", "1|kind scenery"}));
 }
 
 TEST(CopyPaste, EmptyContainersAndEmptyTagsSurvive) {
@@ -394,11 +423,13 @@ TEST(CopyPaste, EmptyContainersAndEmptyTagsSurvive) {
     doc.InsertNode(group, 2, "hollow", true);
     TCopyList list;
     CopyNode(doc, group, list);
-    ASSERT_TRUE(PasteNodes(doc, doc.FindNodeByPath("kind"), list));
-    EXPECT_EQ(Rows(doc.Root()->Child(0)),
+    TOutlineDocument other(bed.state, "other");
+    LoadText(bed, other, "kind scenery\n", "other");
+    ASSERT_TRUE(PasteNodes(other, other.FindNodeByPath("kind"), list));
+    EXPECT_EQ(Rows(other.Root()->Child(0)),
               (std::vector<std::string>{"1|group", "2|bare", "2|inner", "3|deep 1", "2|hollow"}));
-    EXPECT_TRUE(doc.Root()->Child(0)->Child(2)->ChildMark());
-    EXPECT_FALSE(doc.Root()->Child(0)->Child(0)->ChildMark());
+    EXPECT_TRUE(other.Root()->Child(0)->Child(2)->ChildMark());
+    EXPECT_FALSE(other.Root()->Child(0)->Child(0)->ChildMark());
     // Nothing to paste, or nowhere to put it.
     TCopyList none;
     EXPECT_FALSE(PasteNodes(doc, doc.FindNodeByPath("kind"), none));

@@ -156,17 +156,29 @@ TEST(OutlinePaths, FindNodesByEverySpelling) {
     EXPECT_FALSE(TOutlineDocument::IsTag(doc.Root()) || TOutlineDocument::IsContainer(doc.Root()));
 }
 
-TEST(OutlinePaths, PathsStopAtTwentyFiveParts) {
+// A path has at most 25 parts, the root's among them. A longer one is taken whole or not at all: cut,
+// it would name another node, and a value set there would land on it.
+TEST(OutlinePaths, PathsAreTakenWholeUpToTwentyFiveParts) {
     ConfigTestBed bed;
     TOutlineDocument doc(bed.state);
     std::string path = "config.txt";
-    for (int i = 1; i <= 25; ++i) path += "\\c" + std::to_string(i);
-    ASSERT_NE(doc.SetTagByPath(path + "\\", ""), nullptr);  // only 24 containers are made
+    for (int i = 1; i <= 24; ++i) path += "\\c" + std::to_string(i);
+    ASSERT_NE(doc.SetTagByPath(path + "\\", ""), nullptr);  // 24 containers below the root
     EXPECT_EQ(doc.LineCount(), 24u);
-    const TOutlineNode* deepest = doc.FindNodeByPath(path);  // the 26th part is dropped
+    const TOutlineNode* deepest = doc.FindNodeByPath(path);
     ASSERT_NE(deepest, nullptr);
     EXPECT_EQ(deepest->Text(), "c24");
     EXPECT_EQ(deepest->Level(), 24);
+    doc.SetModified(false);
+    const std::string before = doc.ConfigFileText();
+    const std::string deeper = path + "\\c25";
+    EXPECT_EQ(doc.SetTagByPath(deeper, "x"), nullptr);
+    EXPECT_EQ(bed.messages.messages.back(), "Config path has more than 25 parts: " + deeper);
+    EXPECT_EQ(doc.FindNodeByPath(deeper), nullptr);
+    EXPECT_EQ(doc.FindParentNodeByPath(deeper + "\\c26"), nullptr);
+    EXPECT_EQ(doc.DeleteByPath(deeper, false), false);
+    EXPECT_EQ(doc.ConfigFileText(), before);
+    EXPECT_FALSE(doc.Modified());
 }
 
 TEST(OutlineFlags, ImageIndexEncoding) {
@@ -330,12 +342,12 @@ TEST(OutlineStructure, MoveNodeAtTheEdges) {
         const char* order;   // top-level names after the move
         const char* select;  // text of the node to select, "" for none
     } cases[] = {
-        {"top of the first", "a", mmTop, "a b c box", "a 1"},
+        {"top of the first", "a", mmTop, "a b c box", ""},
         {"top", "c", mmTop, "c a b box", "c 3"},
         {"up from the second", "b", mmUp, "b a c box", "b 2"},
-        {"up from the first", "a", mmUp, "a b c box", "a 1"},
+        {"up from the first", "a", mmUp, "a b c box", ""},
         {"down from the last but one", "c", mmDown, "a b box c", "c 3"},
-        {"down from the last", "box", mmDown, "a b c box", "box"},
+        {"down from the last", "box", mmDown, "a b c box", ""},
         {"bottom", "a", mmBottom, "b c box a", "a 1"},
         {"demote into the container below", "c", mmDemote, "a b box", "b 2"},
         {"demote onto a tag", "a", mmDemote, "a b c box", ""},

@@ -90,22 +90,67 @@ TEST(TagCatalogue, AddToConfig) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->ChildMark());
     EXPECT_EQ(AddToConfig(doc, c.meshId, Body), nullptr);  // already there: nothing changes
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\body\\"));
     // A path tags.xml does not describe: an empty quoted value.
     ASSERT_NE(AddToConfig(doc, c.mesh, Body), nullptr);
     EXPECT_EQ(doc.FindNodeByPath("mesh-table\\body\\mesh")->Text(), "mesh \"\"");
     // An existing container never takes a value, even where the catalogue lists a tag of its name.
     TCatalogueNode other("Kind x: available tags");
     EXPECT_EQ(AddToConfig(doc, other.Add("mesh-table", {"default=1"}), Body), nullptr);
-    EXPECT_TRUE(bed.Said("Container value must be empty"));
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\"));
     EXPECT_TRUE(doc.FindNodeByPath("mesh-table")->ChildMark());
-    // An overwritten value comes back with undo.
+    // Add to Config adds: a tag the config has keeps its value and is named in the alert, and no undo
+    // step is left.
     const int depth = doc.UndoStack().Depth();
-    ASSERT_NE(AddToConfig(doc, c.username, Body), nullptr);
-    EXPECT_EQ(doc.FindNodeByPath("username")->Text(), "username \"Unnamed\"");
-    EXPECT_EQ(doc.UndoStack().Depth(), depth + 1);
-    ASSERT_TRUE(doc.UndoLastChange());
+    EXPECT_EQ(AddToConfig(doc, c.username, Body), nullptr);
     EXPECT_EQ(doc.FindNodeByPath("username")->Text(), "username \"Mine\"");
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\username"));
+    EXPECT_EQ(doc.UndoStack().Depth(), depth);
     EXPECT_EQ(AddToConfig(doc, &c.top, Body), nullptr);
+}
+
+// Add to Config is made to add: a tag the config has, picked from the list or named on the way,
+// keeps its value, is named in the alert with its path, and leaves nothing modified and no undo step.
+TEST(TagCatalogue, AddToConfigNeverReplacesAValueThereIs) {
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    SpecHooks hooks;
+    doc.SetHooks(&hooks);
+    const std::string config =
+        "kind \"scenery\"\nkuid <kuid:123456:5003>\nusername \"Table fx\"\n"
+        "mesh-table\n{\n  default\n  {\n    mesh \"body.im\"\n  }\n}\nthumbnails\n{\n  0\n  {\n    image \"t.jpg\"\n  }\n}\n";
+    LoadText(bed, doc, config);
+    const std::string before = doc.ConfigFileText();
+    TCatalogueNode top("Kind scenery: available tags");
+    TCatalogueNode* kuid = top.Add("kuid", {"format=kuid", "default=<nullkuid>"});
+    TCatalogueNode* username = top.Add("username", {"format=string"});
+    TCatalogueNode* mesh = top.Add("mesh-table", {"format=container"})->Add("mesh-id")->Add("mesh", {"format=file"});
+    TCatalogueNode* image =
+        top.Add("thumbnails", {"format=container"})->Add("thumbnail-id")->Add("image", {"format=file"});
+    const struct {
+        TCatalogueNode* node;
+        const char* typed;  // the entry named on the way
+        const char* said;
+    } cases[] = {
+        {kuid, "", "Tag already exists: config.txt\\kuid"},
+        {username, "", "Tag already exists: config.txt\\username"},
+        {mesh, "default", "Tag already exists: config.txt\\mesh-table\\default\\mesh"},
+        {mesh, "Default", "Tag already exists: config.txt\\mesh-table\\default\\mesh"},
+        {image, "0", "Tag already exists: config.txt\\thumbnails\\0\\image"},
+    };
+    for (const auto& c : cases) {
+        const std::string typed = c.typed;
+        bed.messages.messages.clear();
+        EXPECT_EQ(AddToConfig(doc, c.node, [&](const std::string&, const std::string&) { return std::optional<std::string>(typed); }),
+                  nullptr)
+            << c.said;
+        EXPECT_TRUE(bed.Said(c.said)) << c.said;
+        EXPECT_EQ(doc.ConfigFileText(), before) << c.said;
+    }
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.UndoStack().Depth(), 0);
+    EXPECT_EQ(doc.GetValueByPath("kuid"), "<kuid:123456:5003>");
+    EXPECT_EQ(doc.GetValueByPath("mesh-table\\default\\mesh"), "body.im");
 }
 
 TEST(TagCatalogue, AddToConfigAsksNamesForPatterns) {
@@ -156,9 +201,9 @@ TEST(TagCatalogue, AddToConfigRefusesTheNameOfAnEntryThereIsAndABackslash) {
         const char* name;
         const char* said;
     } refused[] = {
-        {dependency, "DataBaze", "Tag already exists: DataBaze"},
-        {dependency, " databaze ", "Tag already exists: databaze"},
-        {text, "key1", "Tag already exists: key1"},
+        {dependency, "DataBaze", "Tag already exists: config.txt\\kuid-table\\databaze"},
+        {dependency, " databaze ", "Tag already exists: config.txt\\kuid-table\\databaze"},
+        {text, "key1", "Tag already exists: config.txt\\string-table\\key1"},
         {dependency, "a\\b", "Tag names cannot hold \"\\\": a\\b"},
         {text, "x\\Key1", "Tag names cannot hold \"\\\": x\\Key1"},
         {text, "  ", "Tags cannot be empty"},
@@ -191,6 +236,7 @@ TEST(TagCatalogue, OnlyAChangeLeavesAnUndoStep) {
     EXPECT_EQ(doc.UndoStack().Depth(), 0);
     ASSERT_NE(AddToConfig(doc, c.meshId, Body), nullptr);
     EXPECT_EQ(AddToConfig(doc, c.meshId, Body), nullptr);  // already there: nothing changes
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\body\\"));
     EXPECT_EQ(doc.UndoStack().Depth(), 1);
     // The one step undoes the one change.
     ASSERT_TRUE(doc.UndoLastChange());

@@ -68,6 +68,30 @@ TEST(TagEdits, ValueKindsAndRefusals) {
     }
 }
 
+// An edit stores a tag as it will be read back, so that a saved config reads back as the same tree:
+// a tab in a value is a blank, a value without quotes has no blanks around it, a tag typed without a
+// value is an empty text, and a line break in a typed node text is refused.
+TEST(TagEdits, EditsAreStoredAsTheyWillBeReadBack) {
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    LoadText(bed, doc, "kind x\nsolo 1\nnote \"a\"\n");
+    std::string text;
+    bool container = false;
+    EXPECT_TRUE(doc.CheckTagEdit(Spec("\\n", "n", "a\tb", vkQuoted), text, container));
+    EXPECT_EQ(text, "n \"a b\"");
+    EXPECT_TRUE(doc.CheckTagEdit(Spec("\\n", "n", " 12 ", vkBare), text, container));
+    EXPECT_EQ(text, "n 12");
+    EXPECT_TRUE(doc.EditNodeText(doc.FindNodeByPath("solo"), "solo  \t 5  "));
+    EXPECT_EQ(doc.FindNodeByPath("solo")->Text(), "solo 5");
+    EXPECT_TRUE(doc.EditNodeText(doc.FindNodeByPath("solo"), "solo "));
+    EXPECT_EQ(doc.FindNodeByPath("solo")->Text(), "solo \"\"");
+    const std::string before = doc.ConfigFileText();
+    EXPECT_FALSE(doc.EditNodeText(doc.FindNodeByPath("note"), "note \"two\nlines\""));
+    EXPECT_FALSE(doc.ReplaceNodeText(doc.FindNodeByPath("note"), "note \"x\x01y\""));
+    EXPECT_EQ(doc.ConfigFileText(), before);
+    EXPECT_EQ(bed.messages.messages.back(), "The value of note cannot hold line breaks or control characters");
+}
+
 // A control character is refused wherever it stands in a long name or value; a tab, DEL and the bytes of
 // other scripts are no line breaks.
 TEST(TagEdits, AControlCharacterIsFoundWhereverItStands) {

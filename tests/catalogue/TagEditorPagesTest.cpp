@@ -136,9 +136,10 @@ TEST(ValueRules, KuidCompletionOnlyForTheUsersOwnAsset) {
     for (const auto& c : cases) EXPECT_EQ(CompleteKuid(c.text, c.user, c.current), c.result) << c.text;
 }
 
+// Line breaks stay line breaks, whichever way they were typed; a "¶" is a character of the text.
 TEST(ValueRules, MemoLineBreaksRoundTrip) {
-    EXPECT_EQ(MemoToText("a\xC2\xB6" "b\xC2\xB6\xC2\xB6" "c"), "a\nb\n\nc");
-    EXPECT_EQ(TextToMemo("a\r\nb\n\rc"), "a\xC2\xB6" "b\xC2\xB6\xC2\xB6" "c");
+    EXPECT_EQ(MemoToText("a\nb\n\nc"), "a\nb\n\nc");
+    EXPECT_EQ(TextToMemo("a\r\nb\n\rc"), "a\nb\n\nc");
     EXPECT_EQ(TextToMemo(MemoToText("x\xC2\xB6y")), "x\xC2\xB6y");
 }
 
@@ -358,12 +359,12 @@ TEST(ValueRules, OkStoresNameAndValueByType) {
         {"enum", "a", Fields([](TPageFields& f) { f.IDCombo = "e"; f.EnumCombo = "b"; }), "e", "b"},
         {"set", "", Fields([](TPageFields& f) { f.IDCombo = "s"; f.SetValue = "b;a;b"; f.SetChanged = true; }), "s", "a;b"},
         {"set", "2000s;1950s", Fields([](TPageFields& f) { f.IDCombo = "s"; f.SetValue = "2000s;1950s"; }), "s", "2000s;1950s"},  // untouched
-        {"memo", "", Fields([](TPageFields& f) { f.IDCombo = "m"; f.BigStringValue = "a\nb"; }), "m", "a\xC2\xB6" "b"},
+        {"memo", "", Fields([](TPageFields& f) { f.IDCombo = "m"; f.BigStringValue = "a\r\nb"; }), "m", "a\nb"},
         {"int", "500", Fields([](TPageFields& f) { f.IDCombo = "i"; f.NumberValue = "100"; }), "i", "500"},        // untouched: as it was
         {"float", "1.2345", Fields([](TPageFields& f) { f.IDCombo = "f"; f.NumberValue = "1.23"; }), "f", "1.2345"},
         {"float", "abc", Fields([](TPageFields& f) { f.IDCombo = "f"; f.NumberValue = "0.00"; }), "f", "abc"},
         {"float", "1.2345", Fields([](TPageFields& f) { f.IDCombo = "f"; f.NumberValue = "2.5"; f.NumberChanged = true; }), "f", "2.5"},
-        {"user-tag", "v", Fields([](TPageFields& f) { f.IDCombo = "old"; f.TagValue = "renamed"; f.BigStringValue = "x\ny"; }), "renamed", "x\xC2\xB6y"},
+        {"user-tag", "v", Fields([](TPageFields& f) { f.IDCombo = "old"; f.TagValue = "renamed"; f.BigStringValue = "x\ny"; }), "renamed", "x\ny"},
         {"user-table", "", Fields([](TPageFields& f) { f.IDCombo = "old"; f.TagValue = "table2"; }), "table2", ""},
         {"container", "", Fields([](TPageFields& f) { f.IDCombo = "box"; f.TagValue = "other"; }), "box", ""},
         {"identifier", "keep", Fields([](TPageFields& f) { f.IDCombo = "id"; }), "id", "keep"},
@@ -396,7 +397,7 @@ TEST(ValueRules, OkTranslationAndGridRows) {
     bOKClick(record, Fields([](TPageFields& f) { f.IDCombo = "description"; f.TagValue = "description"; f.StringValue = "Hi"; f.BigTranslateValue = "Hallo\nWelt"; }),
              "de", "", "", csv);
     EXPECT_EQ(record.CompanionName, "description-de");
-    EXPECT_EQ(record.CompanionValue, "Hallo\xC2\xB6Welt");
+    EXPECT_EQ(record.CompanionValue, "Hallo\nWelt");
 
     bOKClick(record, Fields([](TPageFields& f) { f.TagValue = "description"; f.StringValue = "Hi"; f.TranslateValue = "Hallo"; }), "", "", "", csv);
     EXPECT_EQ(record.CompanionName, "");  // without a language there is no companion

@@ -181,10 +181,11 @@ TEST(Insertion, AnyNameEntriesAreNamedByTheUser) {
     EXPECT_EQ(bed.chooser.proposals, Lines{"1"});  // numbered entries: the first free number
     // The same name again is refused; a cancelled name adds nothing.
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
-    EXPECT_TRUE(bed.Said("Tag already exists: Body"));
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\Body\\"));
+    bed.messages.messages.clear();
     bed.chooser.name = "BODY";
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
-    EXPECT_TRUE(bed.Said("Tag already exists: BODY")) << "in any case";
+    EXPECT_TRUE(bed.Said("Tag already exists: config.txt\\mesh-table\\Body\\")) << "in any case";
     bed.chooser.name = "a\\b";
     EXPECT_EQ(InsertTag(bed.doc, bed.walnut, table, imAddToContainer, bed.chooser), nullptr);
     EXPECT_TRUE(bed.Said("Tag names cannot hold \"\\\": a\\b"));
@@ -206,6 +207,13 @@ TEST(Insertion, RefusedRowsInsertNothing) {
     EXPECT_EQ(bed.Node("config.txt\\kuid-table"), nullptr);
     EXPECT_EQ(bed.doc.ConfigFileText(), before);
     EXPECT_EQ(bed.doc.UndoStack().Depth(), 0);
+    // A row whose name the tag check refuses is not dropped from the new list: nothing goes in.
+    for (const char* name : {";x", "a\"b", "a\nb", "\xEF\xBB\xBF"}) {
+        bed.chooser.edit = [name](TTagSpec&, Lines& csv) { csv = {"\"0\",\"<kuid:1:2>\"", JoinCsvLine({name, "<kuid:3:4>"})}; };
+        EXPECT_EQ(InsertTag(bed.doc, bed.walnut, bed.Node("config.txt\\kind"), imInsert, bed.chooser), nullptr) << name;
+        EXPECT_EQ(bed.doc.ConfigFileText(), before) << name;
+        EXPECT_EQ(bed.doc.UndoStack().Depth(), 0) << name;
+    }
     // The placeholder KUID a new entry starts with is a row the table takes.
     bed.chooser.edit = [](TTagSpec&, Lines& csv) { csv = {"\"0\",\"<kuid:1:2>\"", "\"MyRule\",\"<nullkuid>\""}; };
     ASSERT_NE(InsertTag(bed.doc, bed.walnut, bed.Node("config.txt\\kind"), imInsert, bed.chooser), nullptr);

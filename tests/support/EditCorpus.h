@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "catalogue/OutlineCommands.h"
 #include "catalogue/OutlineDocument.h"
 #include "catalogue/OutlineWiring.h"
+#include "catalogue/TagCatalogue.h"
+#include "catalogue/TagEditorPages.h"
+#include "catalogue/TagsXml.h"
 #include "catalogue/TagEditing.h"
 #include "shell/Files.h"
 #include "shell/ProgramState.h"
@@ -305,35 +309,19 @@ inline void RunEdits(const std::string& programFolder, const std::string& assetF
     }
     edit("Delete Obsolete Tags", {}, [](TEditRun& r) { r.DeleteObsolete(); }, false);
 
-    // Copy and paste of each top-level container before itself, and cut and paste back.
+    // Copy and paste of each top-level container before itself, which would make a second tag of its
+    // name and is refused, changing nothing; and cut and paste back.
     std::size_t tops = 0;
     for (const TRow& r : base) tops += r.level == 1;
     for (std::size_t i = 0; i < tops; ++i) {
         const auto [at, rows] = TopBlock(base, i);
         if (rows < 2) continue;  // a tag, or an empty container
-        const std::vector<TRow> original(base.begin() + static_cast<std::ptrdiff_t>(at),
-                                         base.begin() + static_cast<std::ptrdiff_t>(at + rows));
-        // The copy stands where the original stood; it must be the original row for row.
-        const TSplit copy = [&, i](std::vector<TRow>& after, const std::string& what) {
-            const auto [start, count] = TopBlock(after, i);
-            if (count != original.size()) {
-                tally.added += count > original.size() ? count - original.size() : 0;
-                tally.Note(what + ": the copy has " + std::to_string(count) + " rows, not " + std::to_string(original.size()));
-            } else {
-                Compare(what + " (the copy)", original,
-                        std::vector<TRow>(after.begin() + static_cast<std::ptrdiff_t>(start),
-                                          after.begin() + static_cast<std::ptrdiff_t>(start + count)),
-                        TAsked{}, tally);
-            }
-            after.erase(after.begin() + static_cast<std::ptrdiff_t>(start),
-                        after.begin() + static_cast<std::ptrdiff_t>(std::min(after.size(), start + count)));
-        };
-        edit("copy+paste #" + std::to_string(i), {}, [i](TEditRun& r) {
+        edit("copy+paste beside itself #" + std::to_string(i), {}, [i](TEditRun& r) {
             TCopyList list;
             TOutlineNode* node = r.Doc().Root()->Child(i);
             CopyNode(r.Doc(), node, list);
             PasteNodes(r.Doc(), node, list);
-        }, true, copy);
+        }, true);
         edit("cut+paste #" + std::to_string(i), {}, [i](TEditRun& r) {
             TCopyList list;
             TOutlineNode* node = r.Doc().Root()->Child(i);
@@ -341,6 +329,91 @@ inline void RunEdits(const std::string& programFolder, const std::string& assetF
             TOutlineNode* next = node->NextSibling();
             r.Doc().DeleteNodeNow(node, true);
             if (next) PasteNodes(r.Doc(), next, list);
+        }, true);
+    }
+
+    // Add to Config picked from the tag list: on every tag the config has it is refused, the value
+    // kept; a tag the config lacks is added, and nothing else changes.
+    std::vector<std::vector<std::string>> paths;  // the names from the top down, as written
+    {
+        TEditRun run(programFolder, assetFolder);
+        if (run.Load())
+            WalkRows(run.Doc().Root(), [&](TOutlineNode* n, int level) {
+                if (level == 0) return;
+                std::vector<std::string> names;
+                for (const TOutlineNode* p = n; p->Parent(); p = p->Parent()) names.insert(names.begin(), p->WrittenName());
+                paths.push_back(std::move(names));
+            });
+    }
+    const auto catalogueNode = [](TCatalogueNode& top, const std::vector<std::string>& names, bool container) {
+        TCatalogueNode* node = &top;
+        for (std::size_t k = 0; k < names.size(); ++k)
+            node = node->Add(names[k], {k + 1 < names.size() || container ? "format=container" : "format=string"});
+        return node;
+    };
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        const std::vector<std::string> names = paths[p];
+        // An element name of tags.xml that stands for names is asked for: it is no name of the config.
+        if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return SpecDisplayName(n) != n; })) continue;
+        edit("Add to Config of a tag there #" + std::to_string(p), {}, [&](TEditRun& r) {
+            TCatalogueNode top("Kind: available tags");
+            const TOutlineNode* there = r.Doc().Root();
+            for (const std::string& n : names) {
+                const TOutlineNode* child = there ? r.Doc().FindChildByName(there, n) : nullptr;
+                there = child ? child : there ? r.Doc().FindChildByName(there, LowerCase(n)) : nullptr;
+            }
+            AddToConfig(r.Doc(), catalogueNode(top, names, there && there->HasChildren()), nullptr);
+        }, true);
+    }
+    std::set<std::vector<std::string>> parents;  // a new tag in each container once
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        std::vector<std::string> names = paths[p];
+        if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return SpecDisplayName(n) != n; })) continue;
+        names.back() = "added-by-edit";
+        if (!parents.insert(names).second) continue;
+        TAsked asked;
+        asked.added = 1;
+        edit("Add to Config of a new tag #" + std::to_string(p), asked, [&](TEditRun& r) {
+            TCatalogueNode top("Kind: available tags");
+            AddToConfig(r.Doc(), catalogueNode(top, names, false), nullptr);
+        }, true);
+    }
+
+    // The table page of every container of tags: a row renamed to a new name comes back under it
+    // with its value; renamed to the name of another row in another case, nothing changes.
+    std::vector<std::size_t> tables;
+    {
+        TEditRun run(programFolder, assetFolder);
+        if (run.Load()) {
+            std::size_t row = 0;
+            WalkRows(run.Doc().Root(), [&](TOutlineNode* n, int level) {
+                if (level > 0 && n->ChildCount() > 1 && TableEditRefusal(n).empty()) tables.push_back(row);
+                ++row;
+            });
+        }
+    }
+    const auto renameRow = [](TEditRun& r, std::size_t row, const std::function<std::string(const std::vector<std::string>&)>& name) {
+        TOutlineNode* container = r.Doc().NodeAtRow(row);
+        TTagSpec record = TagRecordOf(r.Doc(), container);
+        if (!IsListType(TagTypeOf(record))) record.Format = "string-list";
+        std::vector<std::string> rows;
+        ContainerToCsv(container, record, rows);
+        rows.erase(rows.begin());
+        std::vector<std::string> first = SplitCsvLine(rows.front());
+        std::vector<std::string> names;
+        for (const std::string& line : rows) names.push_back(SplitCsvLine(line).front());
+        first.front() = name(names);
+        rows.front() = JoinCsvLine(first);
+        r.Doc().EditWithUndo([&]() -> TOutlineNode* { return CsvToContainer(r.Doc(), container, rows, record) ? container : nullptr; });
+    };
+    for (const std::size_t row : tables) {
+        TAsked asked;
+        asked.added = 1;
+        edit("table row renamed #" + std::to_string(row), asked, [&](TEditRun& r) {
+            renameRow(r, row, [](const std::vector<std::string>&) { return std::string("renamed-by-edit"); });
+        }, true);
+        edit("table row renamed to another's name #" + std::to_string(row), {}, [&](TEditRun& r) {
+            renameRow(r, row, [](const std::vector<std::string>& names) { return UpperCase(names.back()) == names.back() ? LowerCase(names.back()) : UpperCase(names.back()); });
         }, true);
     }
 }

@@ -92,6 +92,31 @@ TEST(ScriptUpdate, WildcardsSetWhereFoundElseCreateInEveryContainer) {
     EXPECT_EQ(e.Text().find("x*"), std::string::npos);
 }
 
+// An address is taken whole or refused: one deeper than a config path goes would be cut, and the
+// value would land on the tag the cut names. Every command that takes an address says so instead.
+TEST(ScriptUpdate, AnAddressDeeperThanAPathGoesIsRefusedWhole) {
+    std::string config = "kind \"scenery\"\n", address;
+    for (int i = 1; i <= 23; ++i) {
+        config += "c" + std::to_string(i) + "\n{\n";
+        address += "c" + std::to_string(i) + "\\";
+    }
+    config += "c24 \"old\"\n";
+    for (int i = 1; i <= 23; ++i) config += "}\n";
+    EditBed e(config);
+    const std::string before = e.Text();
+    const std::string deep = address + "c24\\c25";
+    const std::string refusal = "Config path has more than 25 parts: " + deep;
+    EXPECT_EQ(e.Run("-update|" + deep + "|new\n-tagfordeletion|" + deep + "\n-delete|" + deep + "\n-rename|" + deep +
+                    "|x\n-comment|" + deep),
+              (Lines{refusal, refusal, refusal, refusal, refusal}));
+    EXPECT_EQ(e.Value(address + "c24"), "old");
+    EXPECT_FALSE(e.Node(address + "c24")->HasFlag(nfDelete));
+    EXPECT_EQ(e.Text(), before);
+    // An address of 25 parts is whole.
+    EXPECT_EQ(e.Run("-update|" + address + "c24|new"), Lines{});
+    EXPECT_EQ(e.Value(address + "c24"), "new");
+}
+
 TEST(ScriptDelete, PatternsAndTheRoot) {
     EditBed e;
     EXPECT_EQ(e.Run("-delete|config.txt\\\n-delete|mesh-table\\*\\mesh\n-delete|th*\n-delete|nothing"),

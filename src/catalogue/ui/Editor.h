@@ -310,6 +310,11 @@ private:
     // Typed into by the user: a number typed is taken as typed, even one equal to the value shown.
     bool numberTyped_ = false;
     std::vector<bool> nlistTyped_;
+    // What was typed into each element of a number list, until the element is stepped: it is stored
+    // as typed ("5" stays "5").
+    std::vector<std::string> nlistTypedText_;
+    // The data rows the table page was shown with: a row that reads as one of them is its tag untouched.
+    std::vector<std::string> tableShown_;
     bool setChanged_ = false;  // the set's items were checked or its value typed
     bool filling_ = false;  // a page is being filled: its change handlers stay quiet
     std::vector<std::string> setItems_;

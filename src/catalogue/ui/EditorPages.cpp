@@ -132,13 +132,16 @@ void TEditor::ConnectPages() {
     });
     for (std::size_t i = 0; i < NListElement.size(); ++i) {
         QDoubleSpinBox* spin = NListElement[i];
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this] {
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, i, spin] {
             if (filling_) return;
+            // Stepped, the element shows a value of the spin box's own making.
+            if (i < nlistTypedText_.size() && Ss(spin->cleanText()) != nlistTypedText_[i]) nlistTypedText_[i].clear();
             NListChange();
         });
-        connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this, i] {
+        connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this, i, spin] {
             if (filling_) return;
             if (i < nlistTyped_.size()) nlistTyped_[i] = true;
+            if (i < nlistTypedText_.size()) nlistTypedText_[i] = Ss(spin->cleanText());
             NListChange();
         });
     }
@@ -239,6 +242,7 @@ void TEditor::TagEditor(const std::string& path, const std::string& name, const 
 void TEditor::OpenPlan(int size, const std::string& name, const std::string& value) {
     numberChanged_ = nlistChanged_ = numberTyped_ = setChanged_ = false;
     nlistTyped_.assign(NListElement.size(), false);
+    nlistTypedText_.assign(NListElement.size(), std::string());
     const std::string keepPath = EditPath;
     switch (plan_.page) {
         case TEditorPage::Message:
@@ -300,6 +304,7 @@ void TEditor::EditUserTable(int size, const std::string& name) {
 
 void TEditor::EditList(int size, const std::string& name) {
     BeginPage(size, name);
+    tableShown_.assign(state_.CsvList.begin() + std::min<std::ptrdiff_t>(1, std::ssize(state_.CsvList)), state_.CsvList.end());
     table_.ShowTagList(state_.CsvList, TagTypeOf(Record));
     table_.FillClose();
     EndPage(size, {epLabel, -1, -1, -1, epTable}, table_.MainControl());
@@ -384,7 +389,7 @@ void TEditor::NListChange() {
                           (i < nlistTyped_.size() && nlistTyped_[i]));
     }
     nlistChanged_ = std::find(changed.begin(), changed.end(), true) != changed.end();
-    NListValue->setText(Qs(EditedNumberList(number_.elements, texts, changed, number_.isInt, number_.decimals)));
+    NListValue->setText(Qs(EditedNumberList(number_.elements, texts, changed, number_.isInt, number_.decimals, nlistTypedText_)));
 }
 
 void TEditor::SetStep(double step) {
@@ -527,7 +532,7 @@ bool TEditor::TableRowsAccepted() {
     if (plan_.page != TEditorPage::List || ShownPage(esE) != epTable || !table_.Modified()) return true;
     GridModel grid;
     LoadTableCells(grid);
-    const std::string refusal = TableRowsRefusal(GridToCsv(grid), Record);
+    const std::string refusal = TableRowsRefusal(GridToCsv(grid), Record, tableShown_);
     if (refusal.empty()) return true;
     // The rows stay on the page, as typed, to be corrected.
     state_.Messages->ShowMessage(refusal, "", MessageKind::Error);

@@ -167,6 +167,10 @@ void OutlineItemModel::MakeVisible(const TOutlineNode* node) {
     if (OnMakeVisible) OnMakeVisible(node);
 }
 
+void OutlineItemModel::SelectNode(const TOutlineNode* node) {
+    if (OnSelectNode) OnSelectNode(node);
+}
+
 void OutlineItemModel::ExpandNode(const TOutlineNode* node, bool allLevels) {
     if (OnExpandNode) OnExpandNode(node, allLevels);
 }

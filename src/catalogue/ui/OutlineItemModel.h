@@ -35,6 +35,7 @@ public:
     std::function<void(const std::string&)> OnAlert;
     std::function<void()> OnTrainzBuildDeleted;
     std::function<void(const TOutlineNode*)> OnMakeVisible;
+    std::function<void(const TOutlineNode*)> OnSelectNode;
     std::function<void(const TOutlineNode*, bool)> OnExpandNode;
 
     // QAbstractItemModel
@@ -61,6 +62,7 @@ public:
     void TrainzBuildDeleted() override;
     bool ShowAlert(std::string_view text) override;
     void MakeVisible(const TOutlineNode* node) override;
+    void SelectNode(const TOutlineNode* node) override;
     void ExpandNode(const TOutlineNode* node, bool allLevels) override;
 
 private:

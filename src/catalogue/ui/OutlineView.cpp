@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "catalogue/ConfigPath.h"
 #include "catalogue/OutlineDocument.h"
@@ -205,6 +206,10 @@ TOutlineView::TOutlineView(TProgramState& state, TOutlineDocument& document, QWi
     model_->OnAfterReset = [this](TResetReason reason) { AfterReset(reason); };
     model_->OnAlert = [this](const std::string& text) { Alert()->ShowAlert(text, true, 0); };
     model_->OnMakeVisible = [this](const TOutlineNode* node) { MakeVisible(node); };
+    model_->OnSelectNode = [this](const TOutlineNode* node) {
+        MakeVisible(node);
+        Select(node);
+    };
     // A node a script opens is brought into view first: opening it inside a closed parent shows nothing.
     model_->OnExpandNode = [this](const TOutlineNode* node, bool allLevels) {
         MakeVisible(node);
@@ -622,7 +627,9 @@ void TOutlineView::RunHook(const std::function<void(TOutlineNode*)>& hook) {
 }
 
 void TOutlineView::MoveSelected(int mode) {
-    if (const TOutlineNode* select = document_.MoveNode(Selected(), mode)) {
+    // A move is an edit like any other: it can be undone.
+    TOutlineNode* node = Selected();
+    if (const TOutlineNode* select = document_.EditWithUndo([&] { return document_.MoveNode(node, mode); })) {
         Select(select);
         MakeVisible(select);
     }
@@ -640,8 +647,12 @@ void TOutlineView::ExecuteCommand(int number) {
         case ocComment: ToggleMark(node, tmComment, false); break;
         case ocDeleteMe: ToggleMark(node, tmDelete, false); break;
         case ocIncrementKuid: IncrementKuid(node, false, true); break;
-        case ocPromoteAll: document_.PromoteContents(node); break;
-        case ocSortTree: AlphaSortChildren(document_, node); break;
+        case ocPromoteAll:
+            document_.EditWithUndo([&] { return document_.PromoteContents(node) ? node : nullptr; });
+            break;
+        case ocSortTree:
+            document_.EditWithUndo([&] { return AlphaSortChildren(document_, node) ? node : nullptr; });
+            break;
         case ocInsertTag:
         case ocAddChildTag:
             if (InsertTag && node) InsertTag(node, number == ocAddChildTag);
@@ -671,10 +682,23 @@ void TOutlineView::ExecuteCommand(int number) {
         case ocDemote: MoveSelected(mmDemote); break;
         case ocMoveDown: MoveSelected(mmDown); break;
         case ocMoveToBottom: MoveSelected(mmBottom); break;
-        case ocSortOrder:
-            if (std::string error = kelvarn::ReorderConfig(document_, state_); !error.empty())
-                Alert()->ShowAlert(error, true, 1);
+        case ocSortOrder: {
+            std::string error;
+            // The top level's order, before and after: an undo step only for a change.
+            const auto order = [this] {
+                std::vector<const TOutlineNode*> nodes;
+                for (std::size_t i = 0; document_.Root() && i < document_.Root()->ChildCount(); ++i)
+                    nodes.push_back(document_.Root()->Child(i));
+                return nodes;
+            };
+            document_.EditWithUndo([&]() -> TOutlineNode* {
+                const std::vector<const TOutlineNode*> before = order();
+                error = kelvarn::ReorderConfig(document_, state_);
+                return order() != before ? document_.Root() : nullptr;
+            });
+            if (!error.empty()) Alert()->ShowAlert(error, true, 1);
             break;
+        }
         case ocSaveConfig: SaveConfig(AssetConfigFile(), true, false); break;
         case ocUndo: UndoLastChange(); break;
         case ocUndoMark: document_.PushUndo(); break;

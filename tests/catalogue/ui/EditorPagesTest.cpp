@@ -74,9 +74,8 @@ TEST(EditorPages, EachTypeOpensItsPageAndReturnsItsRecord) {
         {"kuid", "<kuid:1:2>", "A0 E3", 600155, [](TEditor& e) { e.StringValue->setText("<kuid:3:4>"); }, "<kuid:3:4>"},
         {"floatlist", "1,2", "A0 E3", 600155, [](TEditor& e) { e.StringValue->setText("1,2,3"); }, "1,2,3"},
         {"bool", "0", "A0 C1 E3", 600155, [](TEditor& e) { e.StringCheck->click(); }, "1"},
-        {"memo", "a\xC2\xB6" "b", "A0 E4", 600155,
-         [](TEditor& e) { e.BigStringValue->setPlainText(e.BigStringValue->toPlainText() + "\nc"); },
-         "a\xC2\xB6" "b\xC2\xB6" "c"},
+        {"memo", "a\nb", "A0 E4", 600155,
+         [](TEditor& e) { e.BigStringValue->setPlainText(e.BigStringValue->toPlainText() + "\nc"); }, "a\nb\nc"},
         {"int", "5", "A0 D4", 600155, [](TEditor& e) { e.NumberValue->setValue(7); }, "7"},
         {"float", "1.5", "A0 D4", 600155, [](TEditor& e) { e.NumberValue->setValue(2.25); }, "2.25"},
         {"enum", "a", "A0 D6", 600155, [](TEditor&) {}, "a"},
@@ -527,6 +526,29 @@ TEST(EditorPagesOnADocument, ATypedNumberIsStoredAsTyped) {
     }
 }
 
+// A number typed into one element of a number list is stored as typed ("5" stays "5"), also after
+// the other elements change; an element stepped with its arrows takes the page's own form.
+TEST(EditorPagesOnADocument, ANumberTypedIntoAListElementStaysAsTyped) {
+    DocumentBed bed;
+    TTagSpec offset = Spec("float", "offset");
+    offset.Elements = 3;
+    offset.ValueKind = vkBare;
+    bed.Define("config.txt\\offset", offset);
+    bed.Load("kind \"scenery\"\r\noffset 1.5,2.5,3.5\r\n");
+    const auto type = [](QDoubleSpinBox* spin, const char* text) {
+        QLineEdit* field = spin->findChild<QLineEdit*>();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    bed.Edit("offset", false, [&] {
+        type(bed.editor->NListElement[0], "5");
+        QTest::keyClick(bed.editor->NListElement[1], Qt::Key_Up);
+    });
+    EXPECT_EQ(bed.doc.FindNodeByPath("offset")->Text(), "offset 5,3.5,3.5");
+    bed.Edit("offset", false, [&] { QTest::keyClick(bed.editor->NListElement[0], Qt::Key_Up); });
+    EXPECT_EQ(bed.doc.FindNodeByPath("offset")->Text(), "offset 6.0,3.5,3.5");
+}
+
 // OK on table rows that cannot be written keeps the page open with the rows as typed; corrected,
 // they go in. The placeholder KUID a new entry starts with is a KUID the page takes.
 TEST(EditorPagesOnADocument, RefusedTableRowsStayOnThePage) {
@@ -552,6 +574,32 @@ TEST(EditorPagesOnADocument, RefusedTableRowsStayOnThePage) {
     EXPECT_EQ(bed.doc.GetValueByPath("kuid-table\\0"), "<kuid:1:3>");
     EXPECT_EQ(bed.doc.GetValueByPath("kuid-table\\myrule"), "<nullkuid>");
     EXPECT_EQ(bed.messages.messages.size(), 1u);
+}
+
+// Renaming an existing row to a name the tag check refuses keeps the page open with the rows as
+// typed, and nothing of the table is applied: the row's tag is not deleted.
+TEST(EditorPagesOnADocument, ARowRenamedToARefusedNameStaysOnThePage) {
+    DocumentBed bed;
+    bed.Define("config.txt\\kuid-table", Spec("kuid-list", "kuid-table"));
+    bed.hooks.specs["config.txt\\kuid-table"].Captions = "Tag,KUID";
+    bed.Load("kind \"scenery\"\r\nkuid-table\r\n{\r\n  neg <kuid:-3:10010>\r\n  other <kuid:1:2>\r\n}\r\n");
+    const std::string before = bed.doc.ConfigFileText();
+    bool stayed = false;
+    WhenShown(*bed.editor, [&] {
+        GridModel& grid = bed.table->Grid();
+        const int name = GridModel::kFixedCols;
+        grid.SetCell(name, GridModel::kFixedRows, ";x");
+        grid.SetCell(name + 1, GridModel::kFixedRows + 1, "<kuid:1:3>");
+        bed.editor->bOK->click();
+        stayed = bed.editor->isVisible();
+        EXPECT_EQ(grid.Cell(name, GridModel::kFixedRows), ";x") << "the row as typed";
+        bed.editor->bCancel->click();
+    });
+    EditTag(bed.doc, bed.doc.FindNodeByPath("kuid-table"), bed.host);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(bed.messages.messages, std::vector<std::string>{"Row 1 (;x): Tag names cannot begin with ;"});
+    EXPECT_EQ(bed.doc.ConfigFileText(), before);
+    EXPECT_FALSE(bed.doc.Modified());
 }
 
 }  // namespace

@@ -305,6 +305,43 @@ TEST(OutlineView, SingleClickPicksDoubleClickEdits) {
     EXPECT_TRUE(picked.empty());
 }
 
+// The move buttons and the sorts are edits like any other: Undo takes each back in turn, the edit
+// made before them stays, and a move that moves nothing leaves no undo step and nothing modified.
+TEST(OutlineView, MovesAndSortsCanBeUndone) {
+    OutlineBed bed;
+    bed.Load(bed.Fixture("boxcar"));
+    const auto order = [&bed] {
+        std::string names;
+        for (std::size_t i = 0; i < bed.document.Root()->ChildCount(); ++i) names += bed.document.Root()->Child(i)->Name() + " ";
+        return names;
+    };
+    const std::string loaded = order();
+    bed.Select("kuid");
+    bed.view->Action("bMoveUp")->trigger();  // the first moves nowhere
+    EXPECT_EQ(bed.document.UndoStack().Depth(), 0);
+    EXPECT_FALSE(bed.document.Modified());
+    bed.document.EditWithUndo([&] { return bed.document.UpdateTag(bed.Node("username"), "username", "Blue"); });
+    const std::string edited = bed.document.ConfigFileText();
+    bed.Select("kind");
+    bed.view->Action("bMoveUp")->trigger();
+    bed.view->Action("bMoveDown")->trigger();
+    bed.view->Action("bMoveDown")->trigger();
+    bed.view->Action("bMoveToBottom")->trigger();
+    bed.view->Action("bMoveToTop")->trigger();
+    const std::string moved = order();
+    EXPECT_NE(moved, loaded);
+    bed.view->Select(bed.document.Root());
+    bed.view->Action("mSortTree")->trigger();
+    EXPECT_NE(order(), moved);
+    for (int i = 0; i < 6; ++i) bed.view->Action("bUndo")->trigger();
+    EXPECT_EQ(order(), loaded);
+    EXPECT_EQ(bed.document.ConfigFileText(), edited) << "the edit before the moves stays";
+    EXPECT_EQ(bed.Node("username")->Text(), "username \"Blue\"");
+    bed.view->Action("bUndo")->trigger();
+    EXPECT_EQ(bed.Node("username")->Text(), "username \"Red boxcar\"");
+    EXPECT_FALSE(bed.document.Modified());
+}
+
 TEST(OutlineView, CommandsFromTheMenuAndTheButtons) {
     OutlineBed bed;
     bed.Load(bed.Fixture("boxcar"));
@@ -313,8 +350,14 @@ TEST(OutlineView, CommandsFromTheMenuAndTheButtons) {
     EXPECT_EQ(bed.bus.Count(ocCopyNode, "OutlineView"), 1);
     bed.view->ValidateMenu();
     EXPECT_TRUE(bed.view->Action("mPasteNodes")->isEnabled());
+    // Beside itself the copy would be a second tag of its name: refused, and the one there selected.
     bed.view->Action("mPasteNodes")->trigger();
-    EXPECT_EQ(bed.Node("mesh-table")->ChildCount(), 2u);
+    EXPECT_EQ(bed.Node("mesh-table")->ChildCount(), 1u);
+    EXPECT_EQ(bed.view->Selected(), bed.Node("mesh-table\\default"));
+    bed.Select("kind");
+    bed.view->Action("mPasteNodes")->trigger();
+    ASSERT_NE(bed.Node("default"), nullptr);
+    EXPECT_EQ(bed.Node("default")->ChildCount(), bed.Node("mesh-table\\default")->ChildCount());
     // Moves keep the node selected.
     bed.Select("kind");
     bed.view->Action("bMoveToTop")->trigger();
@@ -409,7 +452,7 @@ TEST(OutlineItemModel, PassesTheModelTesterThroughEveryChange) {
     bed.document.DeleteByPath("bogey", false);
     TCopyList list;
     CopyNode(bed.document, bed.Node("thumbnails"), list);
-    PasteNodes(bed.document, bed.Node("kuid"), list);
+    ASSERT_TRUE(PasteNodes(bed.document, bed.Node("mesh-table\\default\\mesh"), list));
     bed.document.EditNodeText(bed.Node("description"), "description \"x\"");
     AlphaSortChildren(bed.document, bed.document.Root());
     bed.document.ToggleMark(bed.document.Root(), tmTag, false);

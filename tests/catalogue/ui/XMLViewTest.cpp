@@ -100,6 +100,29 @@ TEST(XMLView, CopiesTheTreeAndAddsToTheMainOutline) {
     EXPECT_TRUE(bed.document.CanUndo());
 }
 
+// Add to Config on a tag the config has keeps its value, says so in the outline's strip and selects it.
+TEST(XMLView, AddToConfigSelectsTheTagThereInsteadOfReplacingIt) {
+    CatalogueBed bed;
+    bed.Load(bed.Asset("kuids", "kind traincar\nkuid <kuid:123456:5003>\nusername \"Table fx\"\n"));
+    bed.xml->ShowAvailableTags("");
+    const std::string before = bed.document.ConfigFileText();
+    const TCatalogueNode* top = bed.xml->Catalogue().Top();
+    for (const char* name : {"kuid", "username"}) {
+        const TCatalogueNode* entry = nullptr;
+        for (std::size_t i = 0; i < top->ChildCount(); ++i)
+            if (top->Child(i)->Text() == name) entry = top->Child(i);
+        ASSERT_NE(entry, nullptr) << name;
+        bed.Select("kind");
+        bed.xml->Select(entry);
+        bed.xml->Action("mAddToConfig")->trigger();
+        EXPECT_EQ(bed.document.ConfigFileText(), before) << name;
+        EXPECT_EQ(bed.view->Selected(), bed.Node(name)) << name;
+        EXPECT_TRUE(bed.view->Alert()->IsOpen()) << name;
+    }
+    EXPECT_FALSE(bed.document.Modified());
+    EXPECT_FALSE(bed.document.CanUndo());
+}
+
 TEST(XMLView, ABadFileShowsInThePanesAlert) {
     CatalogueBed bed;
     test::WriteBytes(bed.dir / "program/bin/tags.xml", "<TAGS>");
