@@ -850,6 +850,27 @@ std::unique_ptr<TOutlineNode> TConfigReader::BuildTree() const {
     return root;
 }
 
+bool TConfigReader::TopLevelText(std::string_view name, std::string& text) const {
+    if (!complete_ || lines_.empty()) return false;
+    std::size_t depth = 0;
+    int sounds = 0;  // only sound files are numbered, and a number is never the name asked for
+    for (std::size_t i = 1; i + 1 < lines_.size(); ++i) {
+        const TConfigLine& l = lines_[i];
+        if (l.kind == TConfigLineKind::End) {
+            --depth;
+            continue;
+        }
+        if (depth == 0) {
+            text.clear();
+            if (l.kind == TConfigLineKind::Header) text.assign(LineName(l));
+            else AppendNodeText(text, l, sounds);
+            if (TextNameIs(text, name)) return true;
+        }
+        depth += l.kind == TConfigLineKind::Header;
+    }
+    return false;
+}
+
 std::vector<std::string> TConfigReader::Tokens() const {
     std::vector<std::string> out;
     if (!complete_) return out;

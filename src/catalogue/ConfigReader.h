@@ -81,6 +81,9 @@ public:
     // The same tree as nodes: every container carries the has-children mark; texts are as in
     // ConfigText. Null when nothing complete is loaded.
     std::unique_ptr<TOutlineNode> BuildTree() const;
+    // The text BuildTree gives the first top-level node whose name is `name` (TextNameIs), without
+    // building the tree. False when there is none or nothing complete is loaded.
+    bool TopLevelText(std::string_view name, std::string& text) const;
     bool UnloadConfig(std::string_view folder);
     // The last error, which is then cleared.
     std::string LastError();

@@ -124,6 +124,17 @@ TEST(ConfigReader, BuildTreeMatchesConfigText) {
         ASSERT_TRUE(reader.LoadConfigFile(folder)) << reader.LastError();
         const auto tree = reader.BuildTree();
         EXPECT_EQ(Rows(tree.get()), TextRows(reader, folder)) << folder;
+        // A top-level node looked up without the tree has the text the tree gives the first of its name.
+        for (std::size_t i = 0; i < tree->ChildCount(); ++i) {
+            const std::string name = tree->Child(i)->Name();
+            std::size_t first = 0;
+            while (!tree->Child(first)->NameIs(name)) ++first;
+            std::string text;
+            EXPECT_TRUE(reader.TopLevelText(name, text)) << folder << ": " << name;
+            EXPECT_EQ(text, tree->Child(first)->Text()) << folder << ": " << name;
+        }
+        std::string text;
+        EXPECT_FALSE(reader.TopLevelText("no-such-tag", text)) << folder;
         ++checked;
     }
     EXPECT_GE(checked, 7);
