@@ -853,20 +853,29 @@ std::unique_ptr<TOutlineNode> TConfigReader::BuildTree() const {
 bool TConfigReader::TopLevelText(std::string_view name, std::string& text) const {
     if (!complete_ || lines_.empty()) return false;
     std::size_t depth = 0;
-    int sounds = 0;  // only sound files are numbered, and a number is never the name asked for
+    int sounds = 0;  // sound files are numbered as BuildTree numbers them
+    std::string below;
     for (std::size_t i = 1; i + 1 < lines_.size(); ++i) {
         const TConfigLine& l = lines_[i];
         if (l.kind == TConfigLineKind::End) {
             --depth;
             continue;
         }
-        if (depth == 0) {
+        if (l.kind == TConfigLineKind::Header) {
+            if (depth == 0 && TextNameIs(LineName(l), name)) {
+                text.assign(LineName(l));
+                return true;
+            }
+            ++depth;
+            sounds = 0;
+        } else if (depth == 0) {
             text.clear();
-            if (l.kind == TConfigLineKind::Header) text.assign(LineName(l));
-            else AppendNodeText(text, l, sounds);
+            AppendNodeText(text, l, sounds);
             if (TextNameIs(text, name)) return true;
+        } else if (l.kind == TConfigLineKind::Bare) {
+            below.clear();
+            AppendNodeText(below, l, sounds);
         }
-        depth += l.kind == TConfigLineKind::Header;
     }
     return false;
 }

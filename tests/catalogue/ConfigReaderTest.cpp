@@ -114,6 +114,21 @@ std::vector<std::string> TextRows(TConfigReader& reader, const std::string& fold
     return rows;
 }
 
+// A top-level node looked up without the tree has the text the tree gives the first of its name.
+void ExpectTopLevelTextsOfTheTree(const TConfigReader& reader, const std::string& what) {
+    const auto tree = reader.BuildTree();
+    for (std::size_t i = 0; i < tree->ChildCount(); ++i) {
+        const std::string name = tree->Child(i)->Name();
+        std::size_t first = 0;
+        while (!tree->Child(first)->NameIs(name)) ++first;
+        std::string text;
+        EXPECT_TRUE(reader.TopLevelText(name, text)) << what << ": " << name;
+        EXPECT_EQ(text, tree->Child(first)->Text()) << what << ": " << name;
+    }
+    std::string text;
+    EXPECT_FALSE(reader.TopLevelText("no-such-tag", text)) << what;
+}
+
 // The tree built from the flat list is the tree the tab-indented text describes.
 TEST(ConfigReader, BuildTreeMatchesConfigText) {
     const std::filesystem::path fixtures = std::filesystem::path(KELVARN_TEST_DATA) / "config";
@@ -124,20 +139,17 @@ TEST(ConfigReader, BuildTreeMatchesConfigText) {
         ASSERT_TRUE(reader.LoadConfigFile(folder)) << reader.LastError();
         const auto tree = reader.BuildTree();
         EXPECT_EQ(Rows(tree.get()), TextRows(reader, folder)) << folder;
-        // A top-level node looked up without the tree has the text the tree gives the first of its name.
-        for (std::size_t i = 0; i < tree->ChildCount(); ++i) {
-            const std::string name = tree->Child(i)->Name();
-            std::size_t first = 0;
-            while (!tree->Child(first)->NameIs(name)) ++first;
-            std::string text;
-            EXPECT_TRUE(reader.TopLevelText(name, text)) << folder << ": " << name;
-            EXPECT_EQ(text, tree->Child(first)->Text()) << folder << ": " << name;
-        }
-        std::string text;
-        EXPECT_FALSE(reader.TopLevelText("no-such-tag", text)) << folder;
+        ExpectTopLevelTextsOfTheTree(reader, folder);
         ++checked;
     }
     EXPECT_GE(checked, 7);
+    // Sound files are numbered on from the container before them, as the tree numbers them.
+    TConfigReader sounds;
+    ASSERT_TRUE(sounds.LoadConfigBytes("a.wav\nsound {\nhorn.wav\nx {\nbell.wav\n}\ngong.wav\nchime.wav\n}\nKind x\nwhistle.wav\nkind {\n}\n", "s"));
+    ExpectTopLevelTextsOfTheTree(sounds, "sounds");
+    std::string text;
+    EXPECT_TRUE(sounds.TopLevelText("3", text));
+    EXPECT_EQ(text, "3 whistle.wav");
 }
 
 // Containers of one to nine tags whose texts have lengths of every size class a text buffer comes
