@@ -43,7 +43,8 @@ std::string Canonical(std::string_view path) {
 // OK, and the KUID it makes is judged then.
 std::string KuidFieldFault(std::string_view text) {
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20) return std::string(kInvalidKuid) + "it holds a line break or another control character";
+        if (static_cast<unsigned char>(c) < 0x20)
+            return std::string(kInvalidKuid) + "it holds a line break or another control character";
     const std::string kuid = Trim(text);
     long long number = 0;
     if (IsInteger(kuid, number) && number >= 1) return {};
