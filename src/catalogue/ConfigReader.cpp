@@ -29,7 +29,6 @@ bool IsTrimmedChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Eight bytes at a time: most bytes of a config are none that the reader looks for.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 constexpr std::uint64_t kBlanks = kOnes * ' ';
 std::uint64_t Word(const char* p) {
     std::uint64_t w;
@@ -70,6 +69,7 @@ const char* NextMark(const char* p, const char* end, TLineNotes& notes) {
     if (found) return found;
 #else
     if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
         const auto zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
         while (end - p >= 8) {
             const std::uint64_t w = Word(p);
