@@ -14,6 +14,7 @@
 #include "catalogue/AssetPages.h"
 #include "catalogue/ConfigReader.h"
 #include "catalogue/ConfigWriter.h"
+#include "catalogue/KuidValidity.h"
 #include "catalogue/OutlineDocument.h"
 #include "catalogue/TagEditing.h"
 #include "catalogue/UtilityRunner.h"
@@ -102,13 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.EditNodeText(document.FindNodeByPath("config.txt\\note"), bytes);
     CheckRoundTrip(document);
 
-    // A KUID field completed as the new-asset page completes it is a KUID or stays as typed; as the
-    // kuid tag it must still be one tag.
+    // A KUID field completed as the new-asset page completes it is a KUID or stays as typed. The page
+    // takes no line break, and only a KUID validation takes; as the kuid tag it must still be one tag.
     const std::string kuid = NewKuidExit(value, "77");
     if (kuid != value && kuid.rfind("<kuid:77:", 0) != 0) std::abort();
     TNewAssetFields fields{{"scenery"}, kuid, "scenery", ".", "x"};
+    const std::string reason = NewPageCheck(fields, "").reason;
+    const bool refused = reason == kNewIdentityReason || reason.rfind(kInvalidKuid, 0) == 0;
     const bool breaks = kuid.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-    if (breaks && NewPageCheck(fields, "").reason != kNewIdentityReason) std::abort();
+    if (breaks && !refused) std::abort();
+    if (!refused && FindKuidFault(Trim(kuid)) != TKuidFault::None) std::abort();
     if (document.SetTagByPath("config.txt\\kuid", kuid)) CheckRoundTrip(document);
     return 0;
 }

@@ -4,7 +4,8 @@
 #include <system_error>
 
 #include "catalogue/AssetCatalogue.h"
-#include "catalogue/UtilityRunner.h"
+#include "catalogue/KuidValidity.h"
+#include "catalogue/TagSpec.h"
 #include "shell/Files.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
@@ -36,13 +37,20 @@ std::string Canonical(std::string_view path) {
     return ec ? NativePath(path) : PathString(p);
 }
 
-// A KUID field's text goes into the new config as it stands: a KUID, and no byte that could end
-// the line it is written on.
-bool IsKuidField(std::string_view text) {
+// What is wrong with a KUID field's text, empty when nothing is. It goes into the new config as it
+// stands: a KUID validation accepts that names an asset, holding no byte that could end the line it
+// is written on. A number from 1 up is completed into the user's KUID when the field is left and at
+// OK, and the KUID it makes is judged then.
+std::string KuidFieldFault(std::string_view text) {
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-    long long number = 0;  // a number from 1 up, which OK completes into the user's KUID
-    return ParseKuid(text).has_value() || (IsInteger(Trim(text), number) && number >= 1);
+        if (static_cast<unsigned char>(c) < 0x20)
+            return std::string(kInvalidKuid) + "it holds a line break or another control character";
+    const std::string kuid = Trim(text);
+    long long number = 0;
+    if (IsInteger(kuid, number) && number >= 1) return {};
+    if (kuid == kNullKuid) return std::string(kInvalidKuid) + std::string(kNullKuid) + " names no asset";
+    const TKuidFault fault = FindKuidFault(kuid);
+    return fault == TKuidFault::None ? std::string() : std::string(kInvalidKuid) + DescribeKuidFault(fault);
 }
 
 }  // namespace
@@ -87,14 +95,16 @@ bool FolderNameValid(std::string_view location, std::string_view name, std::stri
 }
 
 TPageCheck NewPageCheck(const TNewAssetFields& fields, std::string_view backupFolder) {
-    if (!IsKuidField(fields.kuid) || fields.kind.empty()) return {false, std::string(kNewIdentityReason)};
+    if (Trim(fields.kuid).empty() || fields.kind.empty()) return {false, std::string(kNewIdentityReason)};
+    if (std::string fault = KuidFieldFault(fields.kuid); !fault.empty()) return {false, std::move(fault)};
     if (!LocationValid(fields.location, backupFolder)) return {false, std::string(kLocationReason)};
     if (!FolderNameValid(fields.location, fields.folderName)) return {false, std::string(kFolderNameReason)};
     return {true, {}};
 }
 
 TPageCheck ClonePageCheck(const TCloneFields& fields, std::string_view backupFolder, std::string_view source) {
-    if (!IsKuidField(fields.kuid) || Trim(fields.username).empty()) return {false, std::string(kCloneIdentityReason)};
+    if (Trim(fields.kuid).empty() || Trim(fields.username).empty()) return {false, std::string(kCloneIdentityReason)};
+    if (std::string fault = KuidFieldFault(fields.kuid); !fault.empty()) return {false, std::move(fault)};
     if (!LocationValid(fields.location, backupFolder)) return {false, std::string(kLocationReason)};
     if (!FolderNameValid(fields.location, fields.name, source)) return {false, std::string(kFolderNameReason)};
     return {true, {}};

@@ -22,6 +22,8 @@ inline constexpr std::string_view kNewIdentityReason = "KUID and Kind are requir
 inline constexpr std::string_view kCloneIdentityReason = "KUID and Username are required";
 inline constexpr std::string_view kLocationReason = "Location does not exist or is invalid";
 inline constexpr std::string_view kFolderNameReason = "Folder name already exists or is invalid";
+// Begins the reason given for a KUID that is there but no valid KUID of an asset; what is wrong follows.
+inline constexpr std::string_view kInvalidKuid = "Invalid KUID: ";
 
 // The KUID field when it is left: an integer other than 0 becomes "<kuid:" + the user's id + ":" +
 // the number + ">"; other text, or any text while the user's id is unknown, stays as it is.

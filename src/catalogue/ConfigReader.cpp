@@ -29,7 +29,6 @@ bool IsTrimmedChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Eight bytes at a time: most bytes of a config are none that the reader looks for.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 constexpr std::uint64_t kBlanks = kOnes * ' ';
 std::uint64_t Word(const char* p) {
     std::uint64_t w;
@@ -70,6 +69,7 @@ const char* NextMark(const char* p, const char* end, TLineNotes& notes) {
     if (found) return found;
 #else
     if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
         const auto zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
         while (end - p >= 8) {
             const std::uint64_t w = Word(p);
@@ -184,6 +184,17 @@ std::size_t FindCloseOutsideQuotes(std::string_view rest) {
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '"') quoted = !quoted;
         else if (rest[i] == '}' && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
+// On a line that a text over several lines runs on over: just past the first double quote that
+// blanks or tabs and then a "}" follow; npos when there is none.
+std::size_t EndOfTextBeforeBrace(std::string_view line) {
+    for (std::size_t quote = FindChar(line, '"'); quote != std::string_view::npos; quote = FindChar(line, '"', quote + 1)) {
+        std::size_t i = quote + 1;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '}') return quote + 1;
     }
     return std::string_view::npos;
 }
@@ -494,7 +505,7 @@ bool TConfigReader::Tokenise(std::string_view text) {
     std::string_view raw;
     while (cursor.Next(raw)) {
         if (!Normalise(raw, cursor)) return false;
-        if (lines_.size() > kMaxConfigLines)
+        if (cursor.number > kMaxConfigLines)
             return Fail("Config has too many lines: " + ShownPath(loadedFile_) + " (more than " +
                         std::to_string(kMaxConfigLines) + ")");
     }
@@ -502,8 +513,20 @@ bool TConfigReader::Tokenise(std::string_view text) {
 }
 
 bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
+    std::string_view after;
+    if (!ReadLine(raw, cursor, after)) return false;
+    // The rest of a line that ended a text over several lines is read as a line of its own; it may
+    // open another such text, which may end the same way.
+    while (!after.empty()) {
+        raw = std::exchange(after, {});
+        if (!ReadLine(raw, cursor, after)) return false;
+    }
+    return true;
+}
+
+bool TConfigReader::ReadLine(std::string_view raw, TLineCursor& cursor, std::string_view& after) {
     const std::uint32_t lineNo = cursor.number;
-    const bool braces = cursor.braces, high = cursor.high;
+    const bool braces = cursor.braces, high = cursor.high, tabs = cursor.tabs, equals = cursor.equals;
     // Braces get blanks around them, so that "name{" and "}name" split like "name {" and "} name";
     // tabs inside the line read as blanks. Most lines need no copy and are read where they stand.
     std::string_view line = TrimView(raw);
@@ -526,6 +549,9 @@ bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
 
     std::string_view rest = line;
     while (!rest.empty()) {
+        if (lines_.size() > kMaxConfigItems)
+            return Fail("Config has too many tags and braces: " + ShownPath(loadedFile_) + " line " +
+                        std::to_string(lineNo) + " (more than " + std::to_string(kMaxConfigItems) + ")");
         std::string_view tag, value;
         if (!IsBrace(rest.front())) {
             const std::size_t blank = FindBlank(rest);
@@ -546,7 +572,7 @@ bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
             value = rest.substr(0, close);
             rest = close == std::string_view::npos ? std::string_view() : TrimView(rest.substr(close));
             // The layout's tabs are passed over where they stand; only a value that holds one is copied.
-            if (!braces && cursor.tabs && Holds(value, '\t')) {
+            if (!braces && tabs && Holds(value, '\t')) {
                 blanked_.assign(value);
                 TabsToBlanks(blanked_);
                 value = blanked_;
@@ -559,7 +585,7 @@ bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
         } else {
             const bool valueEndsLine = rest.empty();
             std::string_view name = tag, rest;
-            if (cursor.equals && SplitAtEquals(tag, name, rest)) {
+            if (equals && SplitAtEquals(tag, name, rest)) {
                 combined_.assign(rest).append("=").append(value);
                 value = combined_;
             }
@@ -577,6 +603,14 @@ bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
                 std::string_view next;
                 if (!cursor.Next(next))
                     return Fail("Unclosed quote: " + ShownPath(loadedFile_) + " line " + std::to_string(lineNo));
+                // A quote that a closing brace follows closes the text, as on a line of its own:
+                // the brace and what comes after it are structure, not text.
+                if (const std::size_t end = cursor.braces ? EndOfTextBeforeBrace(next) : std::string_view::npos;
+                    end != std::string_view::npos) {
+                    joined_.append(kJoin).append(next.substr(0, end));
+                    after = next.substr(end);
+                    break;
+                }
                 joined_.append(kJoin).append(next);
             }
             AddTag(name, joined_, true, true, lineNo, true);
@@ -584,6 +618,10 @@ bool TConfigReader::Normalise(std::string_view raw, TLineCursor& cursor) {
     }
     return true;
 }
+
+namespace {
+constexpr int kNamedRepairs = 5;  // bare words named in the report of surplus brackets
+}  // namespace
 
 bool TConfigReader::RepairAndNest() {
     std::size_t opens = opens_, closes = closes_;
@@ -614,7 +652,9 @@ bool TConfigReader::RepairAndNest() {
                 flat.push_back(TConfigLine{TConfigLineKind::Open, 0, l.fileLine});
                 --surplus;
                 ++addedHeaders_;
-                made += (made.empty() ? "" : ", ") + std::string(LineName(l)) + " (line " + std::to_string(l.fileLine) + ")";
+                // The first few are named; a message listing thousands helps no one.
+                if (addedHeaders_ <= kNamedRepairs)
+                    made += (made.empty() ? "" : ", ") + std::string(LineName(l)) + " (line " + std::to_string(l.fileLine) + ")";
             }
         }
         // The repair moves the tags that follow into the new container: the user sees it before
@@ -624,7 +664,11 @@ bool TConfigReader::RepairAndNest() {
             if (ScriptMode) return false;
             if (messages_)
                 messages_->ShowMessage("Config has " + std::to_string(addedHeaders_) +
-                                           " surplus closing brackets: made a container of " + made + ".\r" +
+                                           " surplus closing brackets: made a container of " + made +
+                                           (addedHeaders_ > kNamedRepairs
+                                                ? " and " + std::to_string(addedHeaders_ - kNamedRepairs) + " more"
+                                                : std::string()) +
+                                           ".\r" +
                                            "Please check all containers, correct the error \r" +
                                            "and save the file to disc.",
                                        {}, MessageKind::Warning);
@@ -804,6 +848,36 @@ std::unique_ptr<TOutlineNode> TConfigReader::BuildTree() const {
             if (auto origin = OriginOf(l, text, joins)) TOutlineBuilder::SetOrigin(*node, std::move(origin));
     }
     return root;
+}
+
+bool TConfigReader::TopLevelText(std::string_view name, std::string& text) const {
+    if (!complete_ || lines_.empty()) return false;
+    std::size_t depth = 0;
+    int sounds = 0;  // sound files are numbered as BuildTree numbers them
+    std::string below;
+    for (std::size_t i = 1; i + 1 < lines_.size(); ++i) {
+        const TConfigLine& l = lines_[i];
+        if (l.kind == TConfigLineKind::End) {
+            --depth;
+            continue;
+        }
+        if (l.kind == TConfigLineKind::Header) {
+            if (depth == 0 && TextNameIs(LineName(l), name)) {
+                text.assign(LineName(l));
+                return true;
+            }
+            ++depth;
+            sounds = 0;
+        } else if (depth == 0) {
+            text.clear();
+            AppendNodeText(text, l, sounds);
+            if (TextNameIs(text, name)) return true;
+        } else if (l.kind == TConfigLineKind::Bare) {
+            below.clear();
+            AppendNodeText(below, l, sounds);
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> TConfigReader::Tokens() const {

@@ -28,6 +28,8 @@ struct TLineCursor;
 inline constexpr std::uint64_t kMaxConfigBytes = 64ull << 20;
 inline constexpr std::string_view kConfigTooLarge = " (larger than 64 MB)";
 inline constexpr std::size_t kMaxConfigLines = 1000000;
+// Tags, bare words and braces: a line may hold several ("a { b 1 }"), but not without end.
+inline constexpr std::size_t kMaxConfigItems = 4 * kMaxConfigLines;
 inline constexpr std::size_t kMaxConfigDepth = 1000;
 
 enum class TConfigLineKind : std::uint8_t {
@@ -79,6 +81,9 @@ public:
     // The same tree as nodes: every container carries the has-children mark; texts are as in
     // ConfigText. Null when nothing complete is loaded.
     std::unique_ptr<TOutlineNode> BuildTree() const;
+    // The text BuildTree gives the first top-level node whose name is `name` (TextNameIs), without
+    // building the tree. False when there is none or nothing complete is loaded.
+    bool TopLevelText(std::string_view name, std::string& text) const;
     bool UnloadConfig(std::string_view folder);
     // The last error, which is then cleared.
     std::string LastError();
@@ -121,6 +126,9 @@ private:
     bool Parse(std::string_view bytes, const std::string& path, const std::string& file);
     bool Tokenise(std::string_view text);
     bool Normalise(std::string_view raw, TLineCursor& cursor);
+    // One line, or what follows the quote that closed a text over several lines on its last line;
+    // `after` gets that rest.
+    bool ReadLine(std::string_view raw, TLineCursor& cursor, std::string_view& after);
     bool RepairAndNest();
     void AddWord(std::string_view word, std::uint32_t fileLine, bool high);
     void AddTag(std::string_view name, std::string_view value, bool joined, bool braces, std::uint32_t fileLine,

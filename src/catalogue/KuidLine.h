@@ -1,7 +1,8 @@
-// The KUID of an asset as its config.txt names it, for the KUID index. Only the config's own top-level
-// `kuid` tag names the asset: a `kuid-table` entry or a `bogey <kuid:...>` line before it names other
-// assets. The reader streams the file and stops at that tag, so a large config costs no more than its
-// head.
+// The KUID of an asset as its config.txt names it, for the KUID index. The asset's own KUID is the
+// value of the config's first top-level `kuid` tag as the outline shows it: the index reads the
+// config with the outline's reader and picks the node by the outline's name rule, so that the two
+// agree whatever form the line is written in. A `kuid-table` entry or a `bogey <kuid:...>` line
+// names other assets.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 
 namespace kelvarn {
 
+class TOutlineNode;
+
 // No asset's config is larger; a file beyond this is read only this far.
 inline constexpr std::size_t kKuidReadCap = 8u << 20;
 
@@ -17,24 +20,14 @@ inline constexpr std::size_t kKuidReadCap = 8u << 20;
 // the rest of the line with its quotes removed). Empty when the line holds no "<".
 std::string KuidTextOfLine(std::string_view line);
 
-// Walks a config line by line: the first top-level line whose tag name is `kuid` gives the KUID.
-// When the config has none, the first line that holds both "kuid" and "<kuid" (any case) does.
-class TKuidLineScanner {
-public:
-    // Takes the next line; true once the top-level `kuid` line has been seen (feed no more).
-    bool Feed(std::string_view line);
-    // The KUID text found so far, by the rules above; empty when none.
-    std::string Result() const;
+// The asset's own `kuid` tag: the first top-level node of this name.
+inline constexpr std::string_view kAssetKuidName = "kuid";
+// The asset's own `kuid` tag among a config tree's top-level nodes; null when it has none.
+const TOutlineNode* AssetKuidNode(const TOutlineNode* root);
 
-private:
-    int depth_ = 0;
-    bool inQuotes_ = false;
-    bool found_ = false;
-    std::string topLevel_;
-    std::string fallback_;
-};
-
-// The KUID text of a config held in memory.
+// The KUID text of a config held in memory: that of its AssetKuidNode. A config without one, or
+// one the reader refuses, gives that of its first line that holds both "kuid" and "<kuid" (any
+// case), or nothing.
 std::string KuidTextOfConfig(std::string_view bytes);
 
 // The KUID text of a config file (read at most kKuidReadCap bytes); empty when the file cannot be read

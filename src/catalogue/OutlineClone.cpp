@@ -103,6 +103,8 @@ void TOutlineDocument::NewAsset(IAssetPages& pages) {
     fields.kinds = state_.AssetKinds;
     fields.location = ParentWithSeparator(state_.AssetPath());
     if (!pages.NewAssetDialog(kNewAssetSize, "New Asset ", fields)) return;
+    // OK completes a number into the user's KUID, and the KUID so made is what the check judges.
+    fields.kuid = NewKuidExit(fields.kuid, ReadUserKuidId(state_));
 
     // The disc may have changed since the page checked it.
     const TPageCheck check = NewPageCheck(fields, BackupFolderPath(state_));
@@ -150,6 +152,7 @@ void TOutlineDocument::CloneAsset(IAssetPages& pages) {
     fields.name = "CLONE OF " + ExtractFileName(source);
     fields.source = source;
     if (!pages.CloneAssetDialog(kCloneSize, "Clone: " + source, fields)) return;
+    fields.kuid = CloneKUIDExit(fields.kuid, ReadUserKuidId(state_));
 
     const TPageCheck check = ClonePageCheck(fields, BackupFolderPath(state_), source);
     if (!check.enabled) {

@@ -3,6 +3,7 @@
 
 #include "catalogue/ConfigPath.h"
 #include "catalogue/ConfigWriter.h"
+#include "catalogue/KuidLine.h"
 #include "catalogue/OutlineDocument.h"
 #include "shell/Backups.h"
 #include "shell/CommandBus.h"
@@ -154,7 +155,7 @@ std::string TOutlineDocument::LoadConfig(std::string_view folder) {
     hooks_->AnalyseKindAndLoadSpec(*this);
 
     state_.CurrentKuid.clear();
-    if (const TOutlineNode* kuid = FindChildByName(root_.get(), "kuid")) {
+    if (const TOutlineNode* kuid = AssetKuidNode(root_.get())) {
         TTokens tokens;
         SplitByCharSet(kuid->Text(), tokens, ":");
         state_.CurrentKuid = tokens[1];

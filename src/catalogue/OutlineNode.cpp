@@ -189,8 +189,10 @@ std::string TOutlineNode::WrittenName() const {
     return std::string(t.substr(0, end));
 }
 
-bool TOutlineNode::NameIs(std::string_view name) const {
-    const std::string_view t = TrimView(text_);
+bool TOutlineNode::NameIs(std::string_view name) const { return TextNameIs(text_, name); }
+
+bool TextNameIs(std::string_view text, std::string_view name) {
+    const std::string_view t = TrimView(text);
     std::size_t end = 0;
     while (end < t.size() && t[end] != ' ' && t[end] != '\t') ++end;
     if (end == t.size()) return t == name;

@@ -20,6 +20,9 @@ inline constexpr int kAllNodeFlags = 31;
 // The tree control kept the flags in a node's icon index: 1 + a code whose bit 0 is modified and
 // bit 1 tagged (the reverse of the flag values), bits 2 to 4 comment, delete and error. Icons 1 to
 // 32 cover every combination; -1, 0 and 1 all read as no flags.
+// TagName(text) == name, without building the name: the name of a node's text.
+bool TextNameIs(std::string_view text, std::string_view name);
+
 int FlagsToImageIndex(int flags);
 int ImageIndexToFlags(int imageIndex);
 

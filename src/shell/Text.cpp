@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace kelvarn {
 
@@ -441,6 +443,21 @@ bool TryParseInt(std::string_view text, long long& value) {
     if (ec != std::errc() || end != s.data() + s.size()) return false;
     if (magnitude > static_cast<unsigned long long>(INT64_MAX) + (negative ? 1ULL : 0ULL)) return false;
     value = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
+bool TryParseInt32(std::string_view text, long long& value) {
+    const std::string t = Trim(text);
+    std::string_view digits = t;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    long long v = 0;
+    for (const char c : digits) v = v * 10 + (c - '0');
+    if (t.front() == '-') v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    value = v;
     return true;
 }
 

@@ -105,6 +105,8 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
 
 // Locale-free number conversions: "." is the only decimal separator.
 bool TryParseInt(std::string_view text, long long& value);  // decimal, or "$"/"0x" hexadecimal
+// A decimal whole number within 32 bits, a sign and blanks around it allowed.
+bool TryParseInt32(std::string_view text, long long& value);
 bool TryParseDouble(std::string_view text, double& value);
 std::string FormatDouble(double value, int decimals);
 // C's "%1.<digits>g": the shorter of fixed and exponent form with `digits` significant digits

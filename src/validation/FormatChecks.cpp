@@ -1,8 +1,8 @@
 #include "validation/FormatChecks.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "catalogue/KuidValidity.h"
 #include "shell/Strings.h"
 #include "shell/Text.h"
 
@@ -12,35 +12,14 @@ namespace {
 
 bool HasQuote(std::string_view value) { return value.find('"') != std::string_view::npos; }
 
-// A 32-bit decimal integer, blanks around it allowed.
-bool ReadInt32(std::string_view text, long long& value) {
-    const std::string t = Trim(text);
-    std::string_view digits = t;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 10 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    long long v = 0;
-    for (const char c : digits) v = v * 10 + (c - '0');
-    if (t.front() == '-') v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
-    value = v;
-    return true;
-}
-
 bool IsInt32(std::string_view text) {
     long long v = 0;
-    return ReadInt32(text, v);
+    return TryParseInt32(text, v);
 }
 
 bool IsFloat(std::string_view text) {
     double v = 0;
     return TryParseDouble(text, v);
-}
-
-bool IsNonZeroInt32(std::string_view text) {
-    long long v = 0;
-    return ReadInt32(text, v) && v != 0;
 }
 
 // The checks of int and float lists: no quotes, `elements` parts, each of the type.
@@ -71,26 +50,17 @@ std::string CheckQuotedString(std::string_view value) {
 }
 
 std::string CheckKuid(std::string_view value) {
-    if (value.empty()) return "No value supplied";
-    if (HasQuote(value)) return "Kuid values must not be quoted";
-    TTokens parts;
-    const int count = SplitByCharSet(value, parts, ":<>");
-    bool valid = false;
-    if (count == 3) {
-        valid = value == "<nullkuid>";
-    } else if (count == 5 || count == 6) {
-        // The simulator reads the KUID word in any case, and version 0 of a kuid2 is the plain KUID:
-        // published assets write both.
-        const bool kuid2 = count == 6;
-        valid = value.front() == '<' && value.back() == '>' && SameText(parts[1], kuid2 ? "kuid2" : "kuid") &&
-                IsNonZeroInt32(parts[2]) && IsNonZeroInt32(parts[3]) && (!kuid2 || IsInt32(parts[4]));
+    switch (FindKuidFault(value)) {
+        case TKuidFault::None: return {};
+        case TKuidFault::Empty: return "No value supplied";
+        case TKuidFault::Quoted: return "Kuid values must not be quoted";
+        default: return "Invalid kuid format";
     }
-    return valid ? std::string() : "Invalid kuid format";
 }
 
 std::string CheckBool(std::string_view value) {
     long long v = -1;
-    const bool invalid = !ReadInt32(RemoveChars(value, "\""), v) || (v != 0 && v != 1);
+    const bool invalid = !TryParseInt32(RemoveChars(value, "\""), v) || (v != 0 && v != 1);
     const bool quoted = HasQuote(value);
     if (invalid && quoted) return "Invalid boolean format, Boolean values must not be quoted";
     if (invalid) return "Invalid boolean format";
@@ -120,7 +90,7 @@ std::string CheckColour(std::string_view value, std::int32_t elements) {
     if (parts.size() != static_cast<std::size_t>(elements)) return "Incorrect number of elements";
     for (const std::string& part : parts) {
         long long v = -1;
-        if (!ReadInt32(part, v) || v < 0 || v > 255) return "Colour elements should be between 0 and 255";
+        if (!TryParseInt32(part, v) || v < 0 || v > 255) return "Colour elements should be between 0 and 255";
     }
     return {};
 }

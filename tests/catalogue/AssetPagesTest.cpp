@@ -436,10 +436,17 @@ TEST(AssetPageChecks, FirstFailingReasonDecidesOk) {
         return check.reason;
     };
     EXPECT_EQ(reason([](TNewAssetFields& g) { g.kuid.clear(); }), "KUID and Kind are required");
-    // What goes into the new config's kuid tag is a KUID and nothing that could start a line.
-    for (const std::string& kuid : {std::string("<kuid:1:2>\nkind \"x\""), std::string("<kuid:1:2>\r"), std::string("kuid"),
-                                    std::string("<kuid:1:2"), std::string("<kuid:1:2>\0", 11)})
-        EXPECT_EQ(reason([&](TNewAssetFields& g) { g.kuid = kuid; }), "KUID and Kind are required") << kuid;
+    EXPECT_EQ(reason([](TNewAssetFields& g) { g.kuid = "  "; }), "KUID and Kind are required");
+    // What goes into the new config's kuid tag is a KUID and nothing that could start a line; what
+    // is wrong with any other text is said.
+    for (const std::string& kuid : {std::string("<kuid:1:2>\nkind \"x\""), std::string("<kuid:1:2>\r"), std::string("<kuid:1:2>\0", 11)})
+        EXPECT_EQ(reason([&](TNewAssetFields& g) { g.kuid = kuid; }),
+                  "Invalid KUID: it holds a line break or another control character")
+            << kuid;
+    for (const char* kuid : {"kuid", "<kuid:1:2"})
+        EXPECT_EQ(reason([&](TNewAssetFields& g) { g.kuid = kuid; }),
+                  "Invalid KUID: a KUID is written <kuid:user:number> or <kuid2:user:number:version>")
+            << kuid;
     EXPECT_EQ(reason([](TNewAssetFields& g) {
                   g.kind.clear();
                   g.location = "/nowhere";
@@ -453,6 +460,86 @@ TEST(AssetPageChecks, FirstFailingReasonDecidesOk) {
     EXPECT_EQ(ClonePageCheck(c, "", dir / "assets/taken").reason, "KUID and Username are required");
     c.username = "me";
     EXPECT_TRUE(ClonePageCheck(c, "", dir / "assets/taken").enabled);
+}
+
+// Both pages take only a KUID that validation accepts for the asset's own kuid tag, and say what is
+// wrong with any other.
+TEST(AssetPageChecks, AnInvalidKuidIsRefusedWithWhatIsWrong) {
+    test::TempDir dir;
+    fs::create_directories(dir / "assets");
+    const std::string range = " (from -2147483648 to 2147483647)";
+    const struct {
+        const char* kuid;
+        std::string reason;
+    } cases[] = {
+        {"<kuid:0:0>", "Invalid KUID: the user number must be a whole number other than 0" + range},
+        {"<kuid:0:5>", "Invalid KUID: the user number must be a whole number other than 0" + range},
+        {"<kuid:2147483648:5>", "Invalid KUID: the user number must be a whole number other than 0" + range},
+        {"<kuid:x:5>", "Invalid KUID: the user number must be a whole number other than 0" + range},
+        {"<kuid:5:0>", "Invalid KUID: the asset number must be a whole number other than 0" + range},
+        {"<kuid2:5:6:v>", "Invalid KUID: the version must be a whole number" + range},
+        {"\"<kuid:5:6>\"", "Invalid KUID: a KUID is written without double quotes"},
+        {"<kuid:5:6:7>", "Invalid KUID: a KUID is written <kuid:user:number> or <kuid2:user:number:version>"},
+        {"kuid:5:6", "Invalid KUID: a KUID is written <kuid:user:number> or <kuid2:user:number:version>"},
+        {"0", "Invalid KUID: a KUID is written <kuid:user:number> or <kuid2:user:number:version>"},
+        {"<nullkuid>", "Invalid KUID: <nullkuid> names no asset"},
+        // Built-in content is numbered below 0; validation takes those user numbers, and so do the pages.
+        {"<kuid:-1:2>", ""},
+        {"<KUID2:5:6:0>", ""},
+        {" <kuid:5:6> ", ""},
+        {"42", ""},  // completed into the user's KUID when the field is left
+    };
+    for (const auto& c : cases) {
+        const TNewAssetFields n{{"scenery"}, c.kuid, "scenery", dir / "assets", "new"};
+        EXPECT_EQ(NewPageCheck(n, "").reason, c.reason) << c.kuid;
+        EXPECT_EQ(NewPageCheck(n, "").enabled, c.reason.empty()) << c.kuid;
+        const TCloneFields k{c.kuid, "me", dir / "assets", "copy", "", ""};
+        EXPECT_EQ(ClonePageCheck(k, "", dir / "elsewhere").reason, c.reason) << c.kuid;
+    }
+}
+
+// OK makes a typed number the user's KUID before anything is written, and a KUID that is then no
+// valid one is refused with nothing made.
+TEST_F(NewAndClone, OkJudgesTheKuidItCompletes) {
+    state.AssetKinds = {"scenery"};
+    const auto last = [this] { return messages.messages.empty() ? std::string() : messages.messages.back(); };
+    pages.editNew = [](TNewAssetFields& f) {
+        f.kuid = "42";
+        f.kind = "scenery";
+        f.folderName = "numbered";
+    };
+    doc.NewAsset(pages);
+    TOutlineDocument made(state);
+    ASSERT_EQ(made.LoadConfig(parent + "numbered"), "");
+    EXPECT_EQ(made.GetValueByPath("config.txt\\kuid"), "<kuid:77:42>");
+
+    pages.editNew = [](TNewAssetFields& f) {
+        f.kuid = "<kuid:0:0>";
+        f.kind = "scenery";
+        f.folderName = "zero";
+    };
+    doc.NewAsset(pages);
+    EXPECT_EQ(last(),
+              "Invalid KUID: the user number must be a whole number other than 0 (from -2147483648 to 2147483647)");
+    EXPECT_FALSE(fs::exists(parent + "zero"));
+
+    Settings("[UserData]\r\nUserID=0\r\n[Options]\r\nNextCloneID=8000\r\n");
+    pages.editNew = [](TNewAssetFields& f) {
+        f.kuid = "42";
+        f.kind = "scenery";
+        f.folderName = "user-zero";
+    };
+    doc.NewAsset(pages);
+    EXPECT_EQ(last(),
+              "Invalid KUID: the user number must be a whole number other than 0 (from -2147483648 to 2147483647)");
+    EXPECT_FALSE(fs::exists(parent + "user-zero"));
+    pages.editClone = [](TCloneFields& f) { f.name = "cloned"; };
+    doc.CloneAsset(pages);  // proposed as <kuid:0:8000>
+    EXPECT_EQ(last(),
+              "Invalid KUID: the user number must be a whole number other than 0 (from -2147483648 to 2147483647)");
+    EXPECT_FALSE(fs::exists(parent + "cloned"));
+    EXPECT_TRUE(Sent(ccAddClonedAsset).empty());
+    EXPECT_EQ(Sent(ccAddNewAsset).size(), 1u);
 }
 
 TEST(AssetPageChecks, UserIdFromTheSettings) {

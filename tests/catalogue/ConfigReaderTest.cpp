@@ -114,6 +114,21 @@ std::vector<std::string> TextRows(TConfigReader& reader, const std::string& fold
     return rows;
 }
 
+// A top-level node looked up without the tree has the text the tree gives the first of its name.
+void ExpectTopLevelTextsOfTheTree(const TConfigReader& reader, const std::string& what) {
+    const auto tree = reader.BuildTree();
+    for (std::size_t i = 0; i < tree->ChildCount(); ++i) {
+        const std::string name = tree->Child(i)->Name();
+        std::size_t first = 0;
+        while (!tree->Child(first)->NameIs(name)) ++first;
+        std::string text;
+        EXPECT_TRUE(reader.TopLevelText(name, text)) << what << ": " << name;
+        EXPECT_EQ(text, tree->Child(first)->Text()) << what << ": " << name;
+    }
+    std::string text;
+    EXPECT_FALSE(reader.TopLevelText("no-such-tag", text)) << what;
+}
+
 // The tree built from the flat list is the tree the tab-indented text describes.
 TEST(ConfigReader, BuildTreeMatchesConfigText) {
     const std::filesystem::path fixtures = std::filesystem::path(KELVARN_TEST_DATA) / "config";
@@ -124,9 +139,17 @@ TEST(ConfigReader, BuildTreeMatchesConfigText) {
         ASSERT_TRUE(reader.LoadConfigFile(folder)) << reader.LastError();
         const auto tree = reader.BuildTree();
         EXPECT_EQ(Rows(tree.get()), TextRows(reader, folder)) << folder;
+        ExpectTopLevelTextsOfTheTree(reader, folder);
         ++checked;
     }
     EXPECT_GE(checked, 7);
+    // Sound files are numbered on from the container before them, as the tree numbers them.
+    TConfigReader sounds;
+    ASSERT_TRUE(sounds.LoadConfigBytes("a.wav\nsound {\nhorn.wav\nx {\nbell.wav\n}\ngong.wav\nchime.wav\n}\nKind x\nwhistle.wav\nkind {\n}\n", "s"));
+    ExpectTopLevelTextsOfTheTree(sounds, "sounds");
+    std::string text;
+    EXPECT_TRUE(sounds.TopLevelText("3", text));
+    EXPECT_EQ(text, "3 whistle.wav");
 }
 
 // Containers of one to nine tags whose texts have lengths of every size class a text buffer comes
@@ -267,6 +290,76 @@ TEST(ConfigReader, MultiLineValueKeepsTheBlankThatEndsItsFirstLine) {
     // Read back, it is the same text.
     LoadText(bed, doc, saved, "again");
     EXPECT_EQ(doc.ConfigFileText(), saved);
+}
+
+// A text over several lines ends at the line whose quote closes it: what follows that quote on its
+// line is structure, as it is when the text stands on one line.
+TEST(ConfigReader, ATextEndsOnTheLineWhoseQuoteClosesIt) {
+    const std::vector<std::string> expected{"string-table={", "greeting=\"Hello" + kP + "  world\"", "string-table=}",
+                                            "description=\"after\""};
+    const FlatCase cases[] = {
+        {"its container closes behind it", "string-table {\n  greeting \"Hello\n  world\" }\ndescription \"after\"\n", expected},
+        {"a tag follows on that line", "string-table {\n  greeting \"Hello\n  world\"} description \"after\"\n", expected},
+        {"tabs before the brace", "string-table {\n  greeting \"Hello\n  world\"\t}\ndescription \"after\"\n", expected},
+        {"two containers close", "a {\nb {\nd \"x\ny\" } }\nkind k\n", {"a={", "b={", "d=\"x" + kP + "y\"", "b=}", "a=}", "kind=k"}},
+        {"the rest opens another text", "a {\nd \"x\ny\" } e \"p\nq\"\nkind k\n",
+         {"a={", "d=\"x" + kP + "y\"", "a=}", "e=\"p" + kP + "q\"", "kind=k"}},
+        {"a brace with no quote before it is text", "d \"x\ny }\nz\"\nkind k\n", {"d=\"x" + kP + "y )" + kP + "z\"", "kind=k"}},
+        {"a quote inside the text", "d \"x\nsay \"hi\" then\nend\"\nkind k\n", {"d=\"x" + kP + "say hi then" + kP + "end\"", "kind=k"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Flat(c.text), c.flat) << c.what;
+
+    // The outline keeps the tag behind the text, and a save reads back as the same tree.
+    ConfigTestBed bed;
+    TOutlineDocument doc(bed.state);
+    LoadText(bed, doc, "kind x\nstring-table {\n  greeting \"Hello\n  world\" }\ndescription \"after\"\n");
+    ASSERT_NE(doc.FindNodeByPath("description"), nullptr);
+    EXPECT_EQ(doc.FindNodeByPath("description")->Text(), "description \"after\"");
+    EXPECT_EQ(doc.FindNodeByPath("string-table\\greeting")->Text(), "greeting \"Hello" + kP + "  world\"");
+    const std::vector<std::string> rows = Rows(doc.Root());
+    const std::string saved = doc.ConfigFileText();
+    LoadText(bed, doc, saved, "again");
+    EXPECT_EQ(Rows(doc.Root()), rows);
+}
+
+// The limits of a hostile file count what they name: a file's lines, or the tags and braces of one.
+TEST(ConfigReader, LimitsCountTheFilesLines) {
+    std::string compact;
+    for (int i = 0; i < 300002; ++i) compact += "e { v 1 }\n";
+    TConfigReader reader;
+    EXPECT_TRUE(reader.LoadConfigBytes(compact, "asset")) << reader.LastError();
+    ASSERT_TRUE(reader.UnloadConfig("asset"));
+
+    std::string many;
+    for (std::size_t i = 0; i <= kMaxConfigLines; ++i) many += "a\n";
+    EXPECT_FALSE(reader.LoadConfigBytes(many, "asset"));
+    EXPECT_EQ(reader.LastError(), "Config has too many lines: asset/config.txt (more than 1000000)");
+    many.pop_back();
+    many.pop_back();
+    EXPECT_TRUE(reader.LoadConfigBytes(many, "asset")) << reader.LastError();
+    ASSERT_TRUE(reader.UnloadConfig("asset"));
+
+    // Every node still costs memory: one line of more tags and braces than a config has lines is refused.
+    std::string wide;
+    for (std::size_t i = 0; i < kMaxConfigItems / 2 + 1; ++i) wide += "{}";
+    EXPECT_FALSE(reader.LoadConfigBytes("a " + wide, "asset"));
+    EXPECT_EQ(reader.LastError(), "Config has too many tags and braces: asset/config.txt line 1 (more than " +
+                                      std::to_string(kMaxConfigItems) + ")");
+}
+
+TEST(ConfigReader, SurplusBracketReportNamesTheFirstFewWords) {
+    test::RecordingMessageSink messages;
+    TConfigReader repaired(&messages);
+    std::string surplus = "kind x\n";
+    for (int i = 0; i < 40; ++i) surplus += "w" + std::to_string(i) + "\nt 1\n";
+    surplus += std::string(40, '}') + "\n";
+    ASSERT_TRUE(repaired.LoadConfigBytes(surplus, "asset")) << repaired.LastError();
+    EXPECT_EQ(repaired.AddedHeaders(), 40);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0],
+              "Config has 40 surplus closing brackets: made a container of w0 (line 2), w1 (line 4), w2 (line 6), "
+              "w3 (line 8), w4 (line 10) and 35 more.\rPlease check all containers, correct the error \r"
+              "and save the file to disc.");
 }
 
 TEST(ConfigReader, ASaveTheReaderWouldRefuseIsNotWritten) {

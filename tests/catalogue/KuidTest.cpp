@@ -3,6 +3,9 @@
 #include <set>
 
 #include "AssetTestSupport.h"
+#include "ConfigTestSupport.h"
+#include "media/CorpusSupport.h"
+#include "catalogue/OutlineDocument.h"
 #include "catalogue/HomeFolders.h"
 #include "catalogue/KuidLine.h"
 #include "catalogue/KuidMap.h"
@@ -10,6 +13,9 @@
 
 namespace kelvarn {
 namespace {
+
+using test::CorpusFolder;
+using test::HaveCorpus;
 
 TEST(KuidLine, TheTopLevelKuidTagNamesTheAsset) {
     struct Case {
@@ -31,6 +37,8 @@ TEST(KuidLine, TheTopLevelKuidTagNamesTheAsset) {
         {"no top-level kuid", "bogey <kuid:9:9>\nname \"x\"\n", "<kuid:9:9>"},
         {"none", "kind \"scenery\"\nname \"x\"\n", ""},
         {"no closing bracket", "kuid \"<kuid:1:2\"\n", "<kuid:1:2"},
+        {"written name=value after a kuid-table", "kuid-table {\n  0 <kuid:5:5>\n}\nkuid=<kuid:123:456>\n", "<kuid:123:456>"},
+        {"behind a closing brace", "kuid-table {\n  0 <kuid:5:5>\n} kuid <kuid:7:8>\n", "<kuid:7:8>"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(KuidTextOfConfig(c.config), c.kuid) << c.name;
@@ -68,6 +76,36 @@ TEST(KuidLine, AConfigInUtf16IsReadAsItsText) {
     }
     // A NUL inside a line of a one-byte file is a byte of that line: the KUID text still starts at its "<".
     EXPECT_EQ(KuidTextOfConfig(std::string("kuid <kuid\x10\0\x04\0:5:5>\n", 20)), std::string("<kuid\x10\0\x04\0:5:5>", 14));
+}
+
+// The KUID index files an asset under the KUID its outline shows, whatever form the config writes
+// its lines in.
+TEST(KuidLine, TheIndexAndTheOutlineAgree) {
+    std::vector<std::string> configs = {
+        "kind x\nkuid-table {\n  0 <kuid:5:5>\n}\nkuid=<kuid:123:456>\n",
+        "kind x\nkuid-table {\n  kuid <kuid:5:5>\n}kuid <kuid:1:2>\n",
+        "kind x\nbogey <kuid:9:9>\nKUID=\"<KUID2:3:4:5>\"\n",
+        "kind x\nstring-table {\n  a \"one\n  kuid <kuid:6:6>\" }\nkuid <kuid:2:2>\n",
+        "kind x\nobsolete-table\n  0 <kuid:5:5>\n}\nkuid <kuid:3:3>\n",
+        "kind x\nkuid <kuid:7:7>\nmesh-table {\n  kuid <kuid:8:8>\n",
+        "kind x\nkuid\t\t<kuid:4:4>\r\n",
+    };
+    if (HaveCorpus())
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusFolder()))
+            if (entry.is_regular_file() && SameText(entry.path().filename().string(), "config.txt"))
+                configs.push_back(test::ReadBytes(entry.path().string()));
+    ASSERT_GE(configs.size(), HaveCorpus() ? 19u : 7u);
+    test::ConfigTestBed bed;
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const std::string folder = bed.Asset("a" + std::to_string(i), configs[i]);
+        TOutlineDocument doc(bed.state);
+        ASSERT_EQ(doc.LoadConfig(folder), "") << configs[i];
+        const TOutlineNode* shown = doc.FindNodeByPath("kuid");
+        ASSERT_NE(shown, nullptr) << configs[i];
+        EXPECT_NE(KuidTextOfLine(shown->Text()), "") << configs[i];
+        EXPECT_EQ(KuidTextOfConfig(configs[i]), KuidTextOfLine(shown->Text())) << configs[i];
+        EXPECT_EQ(ReadKuidText(folder + "/config.txt"), KuidTextOfLine(shown->Text())) << configs[i];
+    }
 }
 
 TEST(KuidMap, FindsTheNewestVersionWhoseFolderExists) {

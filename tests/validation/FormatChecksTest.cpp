@@ -1,9 +1,12 @@
 // The value checks by format: each a table of value -> message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "catalogue/AssetPages.h"
+#include "support/TestSupport.h"
 #include "validation/FormatChecks.h"
 
 namespace kelvarn {
@@ -60,6 +63,26 @@ TEST(FormatChecks, Kuids) {
                     {"<NULLKUID>", "Invalid kuid format"},
                     {"<kuid:2147483648:1>", "Invalid kuid format"},
                     {"1234", "Invalid kuid format"}});
+}
+
+// A new or cloned asset gets only a KUID validation then accepts for its kuid tag: the pages and the
+// check judge by one rule.
+TEST(FormatChecks, TheNewAndClonePagesTakeTheKuidsValidationTakes) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "assets");
+    const char* kuids[] = {"<kuid:1234:5678>", "<kuid2:1234:5678:2>", "<kuid:-3:10060>", "<kuid:-1:2>", "<kuid:0:0>",
+                           "<kuid:0:5678>",    "<kuid:1234:0>",       "<kuid2:1:2:0>",   "<KUID:1:2>",  "<KUID2:0:2:0>",
+                           "<kuid2:1:2:x>",    "<kuid2:1:2>",         "<kuid:1:2:3>",    "<kuid:a:2>",  "<kuid:1:2",
+                           "kuid:1:2>",        "<NULLKUID>",          "<kuid:2147483647:1>", "<kuid:2147483648:1>",
+                           "<kuid:-2147483648:1>", "<kuid2:1:2:-1>",  "<kuid: 1 :2>",    "\"<kuid:1:2>\"", "<>", "<:>"};
+    for (const char* kuid : kuids) {
+        const bool valid = CheckKuid(kuid).empty();
+        EXPECT_EQ(NewPageCheck({{"scenery"}, kuid, "scenery", dir / "assets", "new"}, "").enabled, valid) << kuid;
+        EXPECT_EQ(ClonePageCheck({kuid, "me", dir / "assets", "copy", "", ""}, "", dir / "elsewhere").enabled, valid) << kuid;
+    }
+    // The null KUID is a valid value of a kuid tag, but no asset's own.
+    EXPECT_EQ(CheckKuid("<nullkuid>"), "");
+    EXPECT_FALSE(NewPageCheck({{"scenery"}, "<nullkuid>", "scenery", dir / "assets", "new"}, "").enabled);
 }
 
 TEST(FormatChecks, Booleans) {

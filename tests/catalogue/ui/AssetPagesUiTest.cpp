@@ -96,6 +96,37 @@ TEST_F(PagesUi, ValidFieldsEnableOkAtOnceAndEachFaultHasItsReason) {
     }
 }
 
+// A KUID typed that validation would refuse keeps OK off, and HelpLabel says what is wrong with it;
+// a number is completed into the user's KUID when the field is left.
+TEST_F(PagesUi, AnInvalidKuidKeepsOkOffAndSaysWhy) {
+    page.SetFields({{"scenery"}, "", "", dir / "assets/", "new"});
+    page.newKind->setCurrentIndex(0);
+    const std::string zero = "Invalid KUID: the user number must be a whole number other than 0 (from -2147483648 to 2147483647)";
+    const struct {
+        const char* typed;
+        std::string reason;
+    } cases[] = {
+        {"<kuid:0:0>", zero},
+        {"<kuid:5:6", "Invalid KUID: a KUID is written <kuid:user:number> or <kuid2:user:number:version>"},
+        {"<nullkuid>", "Invalid KUID: <nullkuid> names no asset"},
+        {"<kuid:-1:2>", ""},
+        {"42", ""},
+    };
+    for (const auto& c : cases) {
+        page.newKUID->setText(c.typed);
+        emit page.newKUID->editingFinished();
+        EXPECT_EQ(Reason(), c.reason) << c.typed;
+        EXPECT_EQ(page.LastCheck().enabled, c.reason.empty()) << c.typed;
+    }
+    EXPECT_EQ(page.newKUID->text().toStdString(), "<kuid:77:42>");
+    state.UserKuidId = "0";
+    page.newKUID->setText("42");
+    emit page.newKUID->editingFinished();
+    page.NewDataChange();
+    EXPECT_EQ(page.newKUID->text().toStdString(), "<kuid:0:42>");
+    EXPECT_EQ(Reason(), zero);
+}
+
 TEST_F(PagesUi, PathSelectWritesTheChosenFolderWithASeparator) {
     std::vector<std::string> asked;
     page.ChooseFolder = [&asked](const std::string& title, const std::string& start) {
