@@ -1,10 +1,12 @@
 // The settings reader on any bytes: decoding, parsing, every read path, and a write-back that must
-// parse to the same values; as a file, an update with one key added must read back with every value
-// it had and the new one.
+// parse to the same values; as a file, an update that changes nothing must keep every byte, one that
+// deletes a key must read back as the store holds it, and one with a key added must read back with
+// every value it had and the new one.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,25 @@ void CheckFileUpdate(const std::string& bytes) {
     }
     kelvarn::TMemIni ini(file);
     if (!ini.LoadError().empty()) return;
+    // An update that changes nothing leaves every byte (sections the file names twice included).
+    if (!ini.UpdateFile().empty()) std::abort();
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (now != bytes) std::abort();
+    }
+    // A deleted key is gone for a store that reads the file, whatever lines and marks it holds.
+    std::vector<std::string> sections, keys;
+    ini.ReadSections(sections);
+    if (!sections.empty()) {
+        ini.ReadSection(sections.front(), keys);
+        if (!keys.empty()) {
+            ini.DeleteKey(sections.front(), keys.front());
+            if (!ini.UpdateFile().empty()) std::abort();
+            const kelvarn::TMemIni read(file);
+            if (!read.LoadError().empty() || AllValues(read) != AllValues(ini)) std::abort();
+        }
+    }
     ini.WriteString("Fuzz", "added", "caf\xC3\xA9 \xE2\x86\x92");
     if (!ini.UpdateFile().empty()) std::abort();
     const kelvarn::TMemIni again(file);

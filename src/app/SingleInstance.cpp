@@ -43,10 +43,23 @@ TSingleInstance::TOutcome TSingleInstance::Claim(const THandoverMessage& message
             }
             received += socket.readAll().toStdString();
             const THandoverResult ack = DecodeHandover(received);
-            if (ack.status == THandoverStatus::Complete && ack.message.code == kHandoverAckCode)
+            if (ack.status == THandoverStatus::Complete && ack.message.code == kHandoverAckCode) {
+                // Still waiting: the running instance may take it. It acts on the message only once
+                // this word reaches it, so "handed over" is said only when it will.
+                const std::string confirm = EncodeHandover({kHandoverConfirmCode, ""});
+                if (socket.write(confirm.data(), static_cast<qint64>(confirm.size())) != qint64(confirm.size())) break;
+                socket.flush();
+                while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kConnectTimeoutMs)) {
+                }
+                if (socket.bytesToWrite() > 0 || socket.state() != QLocalSocket::ConnectedState) break;
+                socket.disconnectFromServer();
                 return TOutcome::HandedOver;
+            }
             if (ack.status == THandoverStatus::Bad) break;
         }
+        // Given up: the running instance, should it read the message later, finds the connection gone
+        // and drops it.
+        socket.abort();
         return TOutcome::NoAnswer;
     }
     // Nobody answers: a socket left behind by an instance that died is removed before listening.
@@ -69,31 +82,37 @@ bool TSingleInstance::Listen() {
 void TSingleInstance::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
-        socket->setProperty("buffer", QByteArray());
+        sessions_[socket] = THandoverReceiver();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A message not confirmed by then is dropped with its connection.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            if (socket->bytesAvailable() > 0) Read(socket);
+            sessions_.erase(socket);
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0) Read(socket);
     }
 }
 
 void TSingleInstance::Read(QLocalSocket* socket) {
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    const THandoverResult result = DecodeHandover(std::string_view(buffer.constData(), std::size_t(buffer.size())));
-    if (result.status == THandoverStatus::NeedMore) {
-        socket->setProperty("buffer", buffer);
-        return;
+    const auto session = sessions_.find(socket);
+    if (session == sessions_.end()) return;
+    const QByteArray bytes = socket->readAll();
+    THandoverReceiver::TStep step = session->second.Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!step.reply.empty() && socket->state() == QLocalSocket::ConnectedState) {
+        // Answered on receipt, so a long folder scan cannot keep the second start waiting.
+        socket->write(step.reply.data(), static_cast<qint64>(step.reply.size()));
+        socket->flush();
     }
-    socket->setProperty("buffer", QByteArray());
-    if (result.status == THandoverStatus::Bad) {
+    if (!step.error.empty()) {
+        sessions_.erase(session);
         socket->abort();  // not one of ours
         return;
     }
-    // Acknowledge on receipt, so a long folder scan cannot keep the second start waiting.
-    const std::string ack = EncodeHandover({kHandoverAckCode, ""});
-    socket->write(ack.data(), static_cast<qint64>(ack.size()));
-    socket->flush();
-    const THandoverMessage message = result.message;
-    QTimer::singleShot(0, this, [this, message] { Deliver(message); });
+    if (step.take) {
+        const THandoverMessage message = *step.take;
+        QTimer::singleShot(0, this, [this, message] { Deliver(message); });
+    }
 }
 
 void TSingleInstance::Deliver(const THandoverMessage& message) {

@@ -2,14 +2,15 @@
 // the running one, then the windows are created in their fixed order and the message loop runs until
 // the main window closes.
 #include <QApplication>
-#include <QDir>
 #include <clocale>
 #include <cstdio>
 
 #include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
 #include "media/ui/GlContext.h"
+#include "platform/Environment.h"
 #include "platform/FileSystemOps.h"
+#include "shell/Files.h"
 #include "shell/Handover.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ProgramState.h"
@@ -30,12 +31,12 @@ int main(int argc, char* argv[]) {
     if (exe.empty()) exe = QCoreApplication::applicationFilePath().toStdString();
     InitProgramState(state, exe);
 
-    std::vector<std::string> arguments;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    // The arguments and the working folder as the system names them, never through a decoded text: a
+    // folder whose name is no UTF-8 would not be found again.
+    const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
 
     TSingleInstance instance(HandoverServerName(state.Environment));
-    const THandoverMessage handover{ccInstance, HandoverText(arguments, QDir::currentPath().toStdString())};
+    const THandoverMessage handover{ccInstance, HandoverText(arguments, CurrentFolderPath())};
     switch (instance.Claim(handover)) {
         case TSingleInstance::TOutcome::HandedOver:
             return 0;

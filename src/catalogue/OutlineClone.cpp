@@ -8,6 +8,7 @@
 #include "catalogue/ConfigWriter.h"
 #include "catalogue/KuidMap.h"
 #include "catalogue/OutlineDocument.h"
+#include "shell/CloneNumber.h"
 #include "shell/CommandBus.h"
 #include "shell/Files.h"
 #include "shell/Macros.h"
@@ -91,6 +92,15 @@ std::vector<std::tuple<const char*, std::string, int>> CloneIdentity(const TClon
     return tags;
 }
 
+// The KUID with another content number (its third field).
+std::string WithCloneNumber(const std::string& kuid, long long number) {
+    const std::size_t first = kuid.find(':');
+    const std::size_t second = first == std::string::npos ? first : kuid.find(':', first + 1);
+    if (second == std::string::npos) return kuid;
+    const std::size_t end = kuid.find_first_of(":>", second + 1);
+    return kuid.substr(0, second + 1) + std::to_string(number) + (end == std::string::npos ? "" : kuid.substr(end));
+}
+
 }  // namespace
 
 void TOutlineDocument::NewAsset(IAssetPages& pages) {
@@ -137,6 +147,8 @@ void TOutlineDocument::CloneAsset(IAssetPages& pages) {
     const std::string source = !state_.AssetPath().empty() ? state_.AssetPath() : shownFolder_;
     if (source.empty() || !root_) return;
     IMessageSink& messages = *state_.Messages;
+    // The number proposed is the file's next one now (another copy of the program may have moved it).
+    state_.Settings().Refresh();
     const std::string user = IntegerSetting(state_, keys::UserID);
     const std::string next = IntegerSetting(state_, keys::NextCloneID);
     if (user.empty() || next.empty()) {
@@ -183,6 +195,7 @@ void TOutlineDocument::CloneAsset(IAssetPages& pages) {
     }
     clone_ = fields;
     cloneFolder_ = target;
+    cloneProposal_ = next;
     state_.SendCommand(ccAddClonedAsset, target);
 }
 
@@ -196,20 +209,25 @@ void TOutlineDocument::FinishClone(std::string_view folder, TKuidMap& kuidMap) {
         state_.Messages->ShowMessage("Clone not finished: " + std::string(folder), "", MessageKind::Error);
         return;
     }
-    const TCloneFields fields = clone_;
+    TCloneFields fields = clone_;
     const std::string cloneFolder = cloneFolder_;
+    const std::string proposal = cloneProposal_;
     clone_ = {};
     cloneFolder_.clear();
+    cloneProposal_.clear();
 
+    // The clone number is taken now, from the settings file: another copy of the program may have
+    // taken the one proposed while the dialog was open, and a clone that kept the proposal then gets
+    // the next free one. A number the user typed is the clone's, and moves the counter on only when
+    // it is the next one.
     TTokens parts;
     SplitByCharSet(fields.kuid, parts, ":>");
-    TMemIni& settings = state_.Settings();
-    const std::string next = Trim(ReadSetting(settings, keys::NextCloneID));
-    long long number = 0;
-    if (!next.empty() && Trim(parts[2]) == next && TryParseInt(next, number)) {
-        settings.WriteInteger(keys::NextCloneID.section, keys::NextCloneID.key, number + 1);
-        if (std::string error = settings.UpdateFile(); !error.empty())
-            state_.Messages->ShowMessage(error, "", MessageKind::Error);
+    if (const std::optional<long long> number = CloneNumberValue(parts[2])) {
+        const bool kept = CloneNumberValue(proposal) == number;
+        const TCloneNumber taken = kept ? TakeCloneNumber(state_.Settings(), *number)
+                                        : TakeCloneNumber(state_.Settings(), *number, number);
+        if (!taken.error.empty()) state_.Messages->ShowMessage(taken.error, "", MessageKind::Error);
+        if (taken.number != *number) fields.kuid = WithCloneNumber(fields.kuid, taken.number);
     }
 
     for (const auto& [name, value, valueKind] : CloneIdentity(fields, state_.Paths.Build)) SetTagByPath(std::string("\\") + name, value);

@@ -319,6 +319,7 @@ private:
     std::size_t nodeCount_ = 0;
     TCloneFields clone_;
     std::string cloneFolder_;
+    std::string cloneProposal_;  // the clone number the dialog proposed
 };
 
 }  // namespace kelvarn

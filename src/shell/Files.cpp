@@ -287,6 +287,12 @@ bool EntryExists(std::string_view path) {
 
 std::string FollowLinkPath(std::string_view path) { return PathString(FollowLinks(FsPath(path))); }
 
+std::string CurrentFolderPath() {
+    std::error_code ec;
+    const fs::path folder = fs::current_path(ec);
+    return ec ? std::string() : PathString(folder);
+}
+
 std::uint64_t FileSize(std::string_view path) {
     std::error_code ec;
     const auto n = fs::file_size(FsPath(path), ec);

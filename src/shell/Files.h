@@ -21,6 +21,9 @@ bool PathExists(std::string_view path);
 bool EntryExists(std::string_view path);
 // The path a symbolic link leads to, followed through every link; the path itself when it is none.
 std::string FollowLinkPath(std::string_view path);
+// The working folder as the system names it: where names are bytes, the bytes of its name, so that a
+// name that is no UTF-8 still names it. Empty when the system cannot say (the folder was removed).
+std::string CurrentFolderPath();
 std::uint64_t FileSize(std::string_view path);  // 0 when missing
 
 // Reads a whole file; refuses files larger than `cap`.

@@ -59,6 +59,38 @@ THandoverResult DecodeHandover(std::string_view buffer) {
     return result;
 }
 
+THandoverReceiver::TStep THandoverReceiver::Feed(std::string_view bytes) {
+    TStep step;
+    if (state_ == TState::Done) {
+        if (!bytes.empty()) step.error = "Bytes after the hand-over";
+        return step;
+    }
+    buffer_.append(bytes);
+    for (;;) {
+        const THandoverResult frame = DecodeHandover(buffer_);
+        if (frame.status == THandoverStatus::NeedMore) return step;
+        if (frame.status == THandoverStatus::Bad) {
+            state_ = TState::Done;
+            step.error = frame.error;
+            return step;
+        }
+        buffer_.erase(0, frame.consumed);
+        if (state_ == TState::Message) {
+            offered_ = frame.message;
+            step.reply += EncodeHandover({kHandoverAckCode, ""});
+            state_ = TState::Confirm;
+            continue;
+        }
+        state_ = TState::Done;
+        if (frame.message.code != kHandoverConfirmCode || !frame.message.text.empty() || !buffer_.empty()) {
+            step.error = "The hand-over was not confirmed";
+            return step;
+        }
+        step.take = std::move(offered_);
+        return step;
+    }
+}
+
 std::string CommandLineFolder(std::string_view folder, std::string_view currentFolder) {
     if (Trim(folder).empty() || IsAbsoluteFolder(folder) || currentFolder.empty()) return std::string(folder);
     return PathString((FsPath(currentFolder) / FsPath(folder)).lexically_normal());
@@ -71,13 +103,45 @@ std::string HandoverText(const std::vector<std::string>& arguments, std::string_
     return first + " " + second;
 }
 
+std::string HandoverDisplay(const std::function<std::string(const std::string&)>& environment) {
+    if (std::string wayland = Trim(environment("WAYLAND_DISPLAY")); !wayland.empty()) return "wayland-" + wayland;
+    if (std::string x = Trim(environment("DISPLAY")); !x.empty()) {
+        // "host:display.screen": the screens of one display are one user's one desk.
+        const std::size_t colon = x.rfind(':');
+        if (colon != std::string::npos) {
+            if (const std::size_t dot = x.find('.', colon); dot != std::string::npos) x.erase(dot);
+            if (x.compare(0, colon, "unix") == 0) x.erase(0, colon);
+        }
+        return "x" + x;
+    }
+    if (std::string session = Trim(environment("SESSIONNAME")); !session.empty()) return "session-" + session;
+    return {};
+}
+
 std::string HandoverServerName(const std::function<std::string(const std::string&)>& environment) {
-    const std::string given = environment("KELVARN_INSTANCE_NAME");
-    if (!given.empty()) return given;
-    std::string user = environment("USER");
-    if (user.empty()) user = environment("USERNAME");
-    if (user.empty()) user = "user";
-    return "kelvarn-instance-" + user;
+    std::string name = environment("KELVARN_INSTANCE_NAME");
+    if (name.empty()) {
+        std::string user = environment("USER");
+        if (user.empty()) user = environment("USERNAME");
+        if (user.empty()) user = "user";
+        name = "kelvarn-instance-" + user;
+    }
+    const std::string display = HandoverDisplay(environment);
+    if (display.empty()) return name;
+    // The name becomes a file name (or a pipe's): only characters every system takes, and short.
+    std::string part;
+    for (char c : display) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        part += plain ? c : '_';
+    }
+    if (part.size() > 40) {
+        std::uint32_t hash = 2166136261u;  // FNV-1a of the whole display name
+        for (unsigned char c : display) hash = (hash ^ c) * 16777619u;
+        static const char digits[] = "0123456789abcdef";
+        part = part.substr(0, 31) + "-";
+        for (int shift = 28; shift >= 0; shift -= 4) part += digits[(hash >> shift) & 15];
+    }
+    return name + "@" + part;
 }
 
 }  // namespace kelvarn

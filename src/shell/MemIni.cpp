@@ -13,6 +13,8 @@ constexpr std::uint64_t kMaxSettingsFile = 64ull << 20;
 // How long an update waits for another writer of the file to finish: a write takes milliseconds.
 constexpr int kLockWaitMs = 5000;
 constexpr std::string_view kEncodedMark = "%kv%";
+// The line that shows a key deleted on purpose, before the key.
+constexpr std::string_view kDeletedMark = ";deleted:";
 // A byte-order mark read as Windows-1252 (the rest of the file was no UTF-8).
 constexpr std::string_view kMarkAs1252 = "\xC3\xAF\xC2\xBB\xC2\xBF";
 
@@ -41,17 +43,27 @@ bool ValueNeedsEncoding(std::string_view value) {
            StartsWith(value, kEncodedMark);
 }
 
+// A "]" followed by a comment would end the header line early ("[a] ; b" is section a and a comment).
+bool BracketBeforeComment(std::string_view name) {
+    for (std::size_t at = name.find(']'); at != std::string_view::npos; at = name.find(']', at + 1)) {
+        std::size_t next = at + 1;
+        while (next < name.size() && IsBlank(name[next])) ++next;
+        if (next < name.size() && (name[next] == ';' || name[next] == '#')) return true;
+    }
+    return false;
+}
+
 // A section name is trimmed when read, and a line break would end its header line.
 bool SectionNeedsEncoding(std::string_view name) {
     return !name.empty() && (IsBlank(name.front()) || IsBlank(name.back()) || name.find_first_of("\r\n") != std::string_view::npos ||
-                             StartsWith(name, kEncodedMark));
+                             StartsWith(name, kEncodedMark) || BracketBeforeComment(name));
 }
 
 std::string Encode(std::string_view text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out(kEncodedMark);
     for (char c : text) {
-        if (c == '%' || c == '=' || IsBlank(c)) {
+        if (c == '%' || c == '=' || c == ']' || IsBlank(c)) {
             const auto b = static_cast<unsigned char>(c);
             out += '%';
             out += digits[b >> 4];
@@ -88,6 +100,7 @@ std::string Decode(std::string_view text) {
 
 void TMemIni::Section::AddEntry(Entry entry) {
     if (!entry.isRaw) keys.emplace(Fold(entry.key), entries.size());
+    else if (!entry.marks.empty()) marks.emplace(entry.marks, entries.size());
     entries.push_back(std::move(entry));
 }
 
@@ -102,8 +115,11 @@ void TMemIni::Section::AddKey(Entry entry) {
 
 void TMemIni::Section::Reindex() {
     keys.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    marks.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].isRaw) keys.emplace(Fold(entries[i].key), i);
+        else if (!entries[i].marks.empty()) marks.emplace(entries[i].marks, i);
+    }
 }
 
 const TMemIni::Entry* TMemIni::Section::Find(std::string_view key) const {
@@ -120,15 +136,22 @@ namespace {
 
 bool IsCommentLine(std::string_view line) { return !line.empty() && (line.front() == ';' || line.front() == '#'); }
 
-// The name of a "[section]" line, which a comment may follow ("[Options] ; mine"); empty for any other
-// line.
+// The name of a "[section]" line, which a comment may follow ("[Options] ; mine", "[Options] # mine");
+// empty for any other line. The name ends at the first "]" after which only a comment or nothing
+// remains, so that a name holding "]" still reads whole.
 std::string SectionLineName(std::string_view line) {
     if (line.size() < 3 || line.front() != '[') return {};
-    const std::size_t close = line.back() == ']' ? line.size() - 1 : line.rfind(']');
-    if (close == std::string_view::npos || close < 2) return {};
-    const std::string rest = Trim(line.substr(close + 1));
-    if (!rest.empty() && rest.front() != ';') return {};
-    return Trim(line.substr(1, close - 1));
+    for (std::size_t close = line.find(']', 2); close != std::string_view::npos; close = line.find(']', close + 1)) {
+        const std::string rest = Trim(line.substr(close + 1));
+        if (rest.empty() || rest.front() == ';' || rest.front() == '#') return Trim(line.substr(1, close - 1));
+    }
+    return {};
+}
+
+// The key a ";deleted:" line marks, empty for any other line.
+std::string MarkedKey(std::string_view trimmedLine) {
+    if (!StartsWith(trimmedLine, kDeletedMark)) return {};
+    return Decode(trimmedLine.substr(kDeletedMark.size()));
 }
 
 // Settings text holds "[section]" lines (and "key=value" lines below them), or comments only. Anything
@@ -192,14 +215,16 @@ void TMemIni::Load(std::string bytes) {
     const std::size_t firstEnd = decoded.text.find_first_of("\r\n");
     if (firstEnd != std::string::npos && decoded.text[firstEnd] == '\n') lineEnd_ = "\n";
     syncedBytes_ = std::move(bytes);
-    SetText(decoded.text);
+    Parse(decoded.text, true);
     MarkSynced();
 }
 
-void TMemIni::SetText(std::string_view text) {
+void TMemIni::SetText(std::string_view text) { Parse(text, !fileName_.empty()); }
+
+void TMemIni::Parse(std::string_view text, bool fromFile) {
     sections_.clear();
     sectionIndex_.clear();
-    Section* current = nullptr;
+    std::size_t current = kNoPart;
     // Every line is kept as it stands (blank lines, comments, the spacing of headers and keys): an
     // update writes again only what changed.
     for (const std::string& rawLine : SplitLines(text)) {
@@ -207,29 +232,35 @@ void TMemIni::SetText(std::string_view text) {
         const std::string name = SectionLineName(line);
         if (!name.empty()) {
             const std::string decoded = Decode(name);
-            if (Section* seen = FindSection(decoded)) {
-                // A second header of a section: its keys join the first, its line stays among them.
-                current = seen;
-                current->AddEntry({"", rawLine, true});
-            } else {
-                current = &AddSection(decoded);
-                current->header = rawLine;
-            }
+            std::size_t last = kNoPart;
+            for (Section* part = FindSection(decoded); part; part = NextPart(part))
+                last = static_cast<std::size_t>(part - sections_.data());
+            // A second header of a section starts a second part of it, which stays where it is; its
+            // keys are looked up with the first part's.
+            sections_.push_back({decoded, {}, {}, {}, rawLine, {}, kNoPart});
+            current = sections_.size() - 1;
+            if (last == kNoPart) sectionIndex_.emplace(Fold(decoded), current);
+            else sections_[last].next = current;
             continue;
         }
-        if (!current) {
+        if (current == kNoPart) {
             // Lines before the first section header belong to a nameless section written first.
-            current = &AddSection("");
+            AddSection("");
+            current = sections_.size() - 1;
         }
+        Section& part = sections_[current];
         const std::size_t eq = line.find('=');
         if (line.empty() || line.front() == ';' || eq == std::string::npos || eq == 0) {
-            current->AddEntry({"", rawLine, true});
+            const std::string marked = MarkedKey(line);
+            part.AddEntry(Entry::Raw(rawLine, marked.empty() ? std::string() : Fold(marked)));
         } else {
             std::string key = Decode(TrimRight(std::string_view(line).substr(0, eq)));
             std::string value = Decode(line.substr(eq + 1));
-            current->fileLines.emplace(Fold(key), FileLine{value, rawLine});
-            FileLine own{value, rawLine};
-            current->AddEntry({std::move(key), std::move(value), false, std::move(own)});
+            part.fileLines.emplace(Fold(key), FileLine{value, rawLine});
+            Entry entry = Entry::Key(std::move(key), std::move(value));
+            entry.file = FileLine{entry.value, rawLine};
+            entry.onDisk = fromFile;
+            part.AddEntry(std::move(entry));
         }
     }
 }
@@ -243,10 +274,11 @@ std::string TMemIni::ComposeText(std::string_view lineEnd) const {
         out.append(line).append(lineEnd);
         afterBlank = IsBlankLine(line);
     };
-    // Lines outside any section can only stand before the first header.
+    // Lines outside any section can only stand before the first header; every part with a header
+    // stays where it is.
     std::vector<const Section*> order;
     for (const Section& s : sections_)
-        if (s.name.empty()) order.insert(order.begin(), &s);
+        if (s.name.empty() && s.header.empty()) order.insert(order.begin(), &s);
         else order.push_back(&s);
     for (const Section* section : order) {
         const Section& s = *section;
@@ -285,22 +317,84 @@ TMemIni::Section* TMemIni::FindSection(std::string_view name) {
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
+const TMemIni::Section* TMemIni::NextPart(const Section* part) const {
+    return part->next == kNoPart ? nullptr : &sections_[part->next];
+}
+
+TMemIni::Section* TMemIni::NextPart(Section* part) { return part->next == kNoPart ? nullptr : &sections_[part->next]; }
+
 TMemIni::Section& TMemIni::AddSection(std::string name) {
     sectionIndex_.emplace(Fold(name), sections_.size());
-    sections_.push_back({std::move(name), {}, {}, {}, {}});
+    sections_.push_back({std::move(name), {}, {}, {}, {}, {}, kNoPart});
     return sections_.back();
 }
 
 void TMemIni::ReindexSections() {
     sectionIndex_.clear();
-    for (std::size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(Fold(sections_[i].name), i);
+    std::unordered_map<std::string, std::size_t> last;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        sections_[i].next = kNoPart;
+        const std::string folded = Fold(sections_[i].name);
+        if (const auto it = last.find(folded); it != last.end()) {
+            sections_[it->second].next = i;
+            it->second = i;
+        } else {
+            sectionIndex_.emplace(folded, i);
+            last.emplace(folded, i);
+        }
+    }
 }
 
 const std::string* TMemIni::FindValue(std::string_view section, std::string_view key) const {
-    const Section* s = FindSection(section);
-    if (!s) return nullptr;
-    const Entry* e = s->Find(key);
-    return e ? &e->value : nullptr;
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        if (const Entry* e = part->Find(key)) return &e->value;
+    return nullptr;
+}
+
+TMemIni::Entry* TMemIni::FindEntry(std::string_view section, std::string_view key, Section** part) {
+    for (Section* p = FindSection(section); p; p = NextPart(p)) {
+        if (Entry* e = p->Find(key)) {
+            *part = p;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool TMemIni::SectionHasKeys(std::string_view section) const {
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        if (!part->keys.empty()) return true;
+    return false;
+}
+
+bool TMemIni::DeletionMarked(std::string_view section, std::string_view key) const {
+    if (FindValue(section, key)) return false;
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        if (part->marks.count(Fold(key))) return true;
+    return false;
+}
+
+void TMemIni::Record(std::string_view section, std::string_view key, const std::string* value) {
+    if (!recording_) return;
+    TRecordedKey& recorded = recorded_[KeyId(section, key)];
+    if (recorded.section.empty() && recorded.key.empty()) {
+        recorded.section.assign(section);
+        recorded.key.assign(key);
+    }
+    recorded.value = value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+void TMemIni::StartRecording() {
+    recorded_.clear();
+    recording_ = true;
+}
+
+std::vector<TMemIni::TRecordedKey> TMemIni::StopRecording() {
+    std::vector<TRecordedKey> out;
+    for (auto& [id, recorded] : recorded_) out.push_back(std::move(recorded));
+    recorded_.clear();
+    recording_ = false;
+    return out;
 }
 
 std::string TMemIni::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -319,13 +413,30 @@ bool TMemIni::ReadBool(std::string_view section, std::string_view key, bool def)
 }
 
 void TMemIni::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    Section* s = FindSection(section);
-    if (!s) s = &AddSection(std::string(section));
-    if (Entry* e = s->Find(key)) {
+    Section* part = nullptr;
+    if (Entry* e = FindEntry(section, key, &part)) {
+        if (e->value == value) return;
         e->value.assign(value);
+        Record(section, key, &e->value);
         return;
     }
-    s->AddKey({std::string(key), std::string(value), false});
+    const std::string text(value);
+    Record(section, key, &text);
+    // A key deleted before loses its mark, and comes as any new key: a list rewritten in another
+    // order (keys 3, 7, 9 as 1, 2, 3) keeps the order it is written in.
+    Entry entry = Entry::Key(std::string(key), text);
+    for (Section* p = FindSection(section); p; p = NextPart(p)) {
+        const auto mark = p->marks.find(Fold(key));
+        if (mark == p->marks.end()) continue;
+        entry.markLine = p->entries[mark->second].value;
+        p->entries.erase(p->entries.begin() + static_cast<std::ptrdiff_t>(mark->second));
+        p->Reindex();
+        break;
+    }
+    Section* last = FindSection(section);
+    if (!last) last = &AddSection(std::string(section));
+    while (Section* next = NextPart(last)) last = next;
+    last->AddKey(std::move(entry));
 }
 
 void TMemIni::WriteInteger(std::string_view section, std::string_view key, long long value) {
@@ -342,53 +453,75 @@ bool TMemIni::ValueExists(std::string_view section, std::string_view key) const 
     return FindValue(section, key) != nullptr;
 }
 
+std::optional<std::string> TMemIni::ReadRaw(std::string_view section, std::string_view key) const {
+    const std::string* value = FindValue(section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
 void TMemIni::ReadSection(std::string_view section, std::vector<std::string>& keys) const {
     keys.clear();
-    if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries)
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        for (const Entry& e : part->entries)
             if (!e.isRaw) keys.push_back(e.key);
 }
 
 void TMemIni::ReadSections(std::vector<std::string>& sections) const {
     sections.clear();
-    for (const Section& s : sections_)
-        if (!s.name.empty()) sections.push_back(s.name);
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (!sections_[i].name.empty() && FindSection(sections_[i].name) == &sections_[i]) sections.push_back(sections_[i].name);
 }
 
 void TMemIni::ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const {
     lines.clear();
-    if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries)
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        for (const Entry& e : part->entries)
             if (!e.isRaw) lines.push_back(e.key + "=" + ApplyQuoteRule(e.value));
 }
 
 void TMemIni::ReadRawValues(std::string_view section, std::vector<std::string>& values) const {
     values.clear();
-    if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries)
+    for (const Section* part = FindSection(section); part; part = NextPart(part))
+        for (const Entry& e : part->entries)
             if (!e.isRaw) values.push_back(e.value);
 }
 
 void TMemIni::EraseSection(std::string_view section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (SameText(it->name, section)) {
-            sections_.erase(it);
-            ReindexSections();
-            return;
-        }
+    if (!FindSection(section)) return;
+    if (recording_) {
+        std::vector<std::string> keys;
+        ReadSection(section, keys);
+        for (const std::string& key : keys) Record(section, key, nullptr);
     }
+    const std::string folded = Fold(section);
+    std::erase_if(sections_, [&](const Section& s) { return Fold(s.name) == folded; });
+    ReindexSections();
 }
 
-void TMemIni::DeleteKey(std::string_view section, std::string_view key) {
-    Section* s = FindSection(section);
-    if (!s) return;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (!it->isRaw && SameText(it->key, key)) {
-            s->entries.erase(it);
-            s->Reindex();
-            return;
-        }
+void TMemIni::DeleteKey(std::string_view section, std::string_view key, TDeleteMark mark) {
+    Section* part = nullptr;
+    Entry* e = FindEntry(section, key, &part);
+    if (!e) return;
+    Record(section, key, nullptr);
+    if (mark == TDeleteMark::Leave && (e->onDisk || !e->markLine.empty())) {
+        // Other copies of the program see the deletion as such.
+        std::string line = !e->markLine.empty() ? e->markLine
+                                                : std::string(kDeletedMark) + (KeyNeedsEncoding(e->key) ? Encode(e->key) : e->key);
+        *e = Entry::Raw(std::move(line), Fold(key));
+    } else if (!e->markLine.empty()) {
+        // The key is as absent as it was before it was written: its old mark, if it had one, stays.
+        *e = Entry::Raw(e->markLine, Fold(key));
+    } else {
+        part->entries.erase(part->entries.begin() + (e - part->entries.data()));
     }
+    part->Reindex();
+}
+
+void TMemIni::PutMark(std::string_view section, std::string_view key) {
+    Section* last = FindSection(section);
+    if (!last || DeletionMarked(section, key) || FindValue(section, key)) return;
+    while (Section* next = NextPart(last)) last = next;
+    last->AddKey(Entry::Raw(std::string(kDeletedMark) + (KeyNeedsEncoding(key) ? Encode(key) : std::string(key)), Fold(key)));
+    last->Reindex();
 }
 
 void TMemIni::MarkSynced() {
@@ -436,10 +569,14 @@ std::vector<TMemIni::OwnWrite> TMemIni::ChangesAgainst(const TMemIni& base) cons
 }
 
 void TMemIni::CopyKeyTo(TMemIni& other, const std::string& section, const std::string& key) const {
-    if (const std::string* mine = FindValue(section, key))
+    if (const std::string* mine = FindValue(section, key)) {
         other.WriteString(section, key, *mine);
-    else
+    } else if (DeletionMarked(section, key)) {
         other.DeleteKey(section, key);
+        other.PutMark(section, key);
+    } else {
+        other.DeleteKey(section, key, TDeleteMark::None);
+    }
 }
 
 void TMemIni::MergeFromDisk(TMemIni& disk) {
@@ -461,8 +598,16 @@ void TMemIni::MergeFromDisk(TMemIni& disk) {
     for (const OwnWrite& change : ChangesAgainst(base)) CopyKeyTo(disk, change.section, change.key);
     // A section this store erased goes when the other writer left nothing of its own in it.
     for (const Section& s : base.sections_)
-        if (!FindSection(s.name))
-            if (const Section* left = disk.FindSection(s.name); left && left->keys.empty()) disk.EraseSection(s.name);
+        if (!FindSection(s.name) && disk.FindSection(s.name) && !disk.SectionHasKeys(s.name)) disk.EraseSection(s.name);
+    // A key this store wrote is gone from a file that still holds its section and marks no deletion of
+    // it: the file was put back from an older copy (by hand, or by a program that replaces the whole
+    // file), which is no reason to lose it. The file still has it wherever it had it.
+    for (const auto& [id, own] : ownWrites_) {
+        const std::string* mine = FindValue(own.section, own.key);
+        if (mine && !disk.FindValue(own.section, own.key) && disk.FindSection(own.section) &&
+            !disk.DeletionMarked(own.section, own.key))
+            disk.WriteString(own.section, own.key, *mine);
+    }
     sections_ = std::move(disk.sections_);
     sectionIndex_ = std::move(disk.sectionIndex_);
     // From now on this store's own changes are those against the disk's text: should the write fail,
@@ -470,27 +615,55 @@ void TMemIni::MergeFromDisk(TMemIni& disk) {
     synced_ = std::move(diskText);
 }
 
-std::string TMemIni::UpdateFile() {
-    if (fileName_.empty()) return "The settings have no file name";
-    if (FileProtected()) return {};  // never over a file that could not be read
+std::string TMemIni::LockFileName() const { return FollowLinkPath(fileName_) + ".lock"; }
+
+void TMemIni::Refresh() {
+    if (TMemIni disk; hasSynced_ && !fileName_.empty() && !FileProtected() && ReadChangedFile(disk)) MergeFromDisk(disk);
+}
+
+std::string TMemIni::UpdateFile() { return UpdateFile(nullptr); }
+
+std::string TMemIni::UpdateFile(const std::function<void()>& change) {
+    const auto apply = [&change] {
+        if (change) change();
+    };
+    if (fileName_.empty()) {
+        apply();
+        return "The settings have no file name";
+    }
+    if (FileProtected()) {  // never over a file that could not be read
+        apply();
+        return {};
+    }
     // Other copies of the program write the file too: none of them may read it between this store's
-    // reading and its rename, or the later rename would drop what the earlier one wrote. A lock file
-    // that cannot be opened at all leaves the write to meet the folder's refusal itself.
-    const std::string lockFile = fileName_ + ".lock";
+    // reading and its rename, or the later rename would drop what the earlier one wrote. The lock
+    // stands beside the file that is replaced, whatever name (a link, a linked folder) leads there. A
+    // lock file that cannot be opened at all leaves the write to meet the folder's refusal itself.
+    const std::string lockFile = LockFileName();
     const platform::TFileLock lock(NativePath(lockFile), kLockWaitMs);
-    if (lock.TimedOut()) return "Unable to save " + fileName_ + ": another program keeps " + lockFile + " locked";
+    if (lock.TimedOut()) {
+        apply();
+        return "Unable to save " + fileName_ + ": another program keeps " + lockFile + " locked";
+    }
+    Refresh();
+    apply();
     return WriteLocked();
 }
 
 std::string TMemIni::WriteLocked() {
-    if (TMemIni disk; hasSynced_ && ReadChangedFile(disk)) MergeFromDisk(disk);
     // What this write changes in the file: the keys this store wrote or deleted since the file was as
     // it knows it.
     std::vector<OwnWrite> changed;
+    std::vector<std::pair<TRecordedKey*, std::optional<std::string>>> replaced;
     if (hasSynced_) {
         TMemIni base;
         base.SetText(synced_);
         changed = ChangesAgainst(base);
+        for (auto& [id, recorded] : recorded_) {
+            if (recorded.reachedFile) continue;
+            std::optional<std::string> was = base.ReadRaw(recorded.section, recorded.key);
+            if (was != ReadRaw(recorded.section, recorded.key)) replaced.emplace_back(&recorded, std::move(was));
+        }
     }
     TTextDocument document;
     if (!syncedBytes_.empty()) DecodeDocument(syncedBytes_, document);
@@ -504,6 +677,16 @@ std::string TMemIni::WriteLocked() {
     syncedBytes_ = std::move(bytes);
     RecordStamp(clock);
     MarkSynced();
+    for (Section& s : sections_)
+        for (Entry& e : s.entries)
+            if (!e.isRaw) {
+                e.onDisk = true;
+                e.markLine.clear();  // the file holds the key now, no longer its mark
+            }
+    for (auto& [recorded, was] : replaced) {
+        recorded->reachedFile = true;
+        recorded->replaced = std::move(was);
+    }
     for (OwnWrite& own : changed) {
         own.time = stamp_.time;
         ownWrites_[KeyId(own.section, own.key)] = std::move(own);

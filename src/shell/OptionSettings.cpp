@@ -188,38 +188,58 @@ void WriteKuidRanges(TMemIni& ini, const std::vector<std::pair<std::string, std:
 
 // ---- Cancel ------------------------------------------------------------------------------------
 
-std::string TSettingsSnapshot::CopyName() const { return ChangeFileExt(ini_.FileName(), ".$$$"); }
+TSettingsSnapshot::TSettingsSnapshot(TMemIni& ini) : ini_(ini) {}
+
+TSettingsSnapshot::~TSettingsSnapshot() = default;
 
 void TSettingsSnapshot::Take() {
-    text_ = ini_.GetText();
+    ini_.Refresh();
+    before_ = std::make_unique<TMemIni>(ini_);
+    ini_.StartRecording();
     taken_ = true;
-    if (ini_.FileName().empty()) return;
-    DeleteFilePath(CopyName());
-    hadFile_ = FileExists(ini_.FileName());
-    if (hadFile_) CopyFileStreamed(ini_.FileName(), CopyName());
 }
 
-bool TSettingsSnapshot::Restore() {
+bool TSettingsSnapshot::Restore(std::string* error) {
     if (!taken_) return false;
     taken_ = false;
-    if (!ini_.FileName().empty() && FileExists(CopyName())) {
-        // Copied back through the streamed copy: it replaces the file a link names (the link stays a
-        // link), keeps the file's mode, and takes its place in one rename.
-        StreamCopyFile(CopyName(), ini_.FileName());
-        DeleteFilePath(CopyName());
-    } else if (!ini_.FileName().empty() && !hadFile_) {
-        // There was no file when the dialog showed: what the dialog flushed goes again.
-        DeleteFilePath(ini_.FileName());
+    const std::vector<TMemIni::TRecordedKey> written = ini_.StopRecording();
+    const auto putBack = [&](bool write) {
+        bool any = false;
+        for (const TMemIni::TRecordedKey& key : written) {
+            const std::optional<std::string> now = ini_.ReadRaw(key.section, key.key);
+            // What the file held where the dialog's change replaced it (another copy may have changed it
+            // after the dialog showed); as the dialog found it when the change never reached the file.
+            const std::optional<std::string> before = key.reachedFile ? key.replaced : before_->ReadRaw(key.section, key.key);
+            // A key someone else changed after the dialog wrote it keeps that change.
+            if (now != key.value || now == before) continue;
+            any = true;
+            if (!write) break;
+            if (before) ini_.WriteString(key.section, key.key, *before);
+            else
+                ini_.DeleteKey(key.section, key.key,
+                               before_->DeletionMarked(key.section, key.key) ? TMemIni::TDeleteMark::Leave : TMemIni::TDeleteMark::None);
+        }
+        return any;
+    };
+    // Nothing the dialog left changed: nothing is written.
+    std::string message;
+    bool changed = false;
+    if (putBack(false)) {
+        const std::string was = ini_.GetText();
+        // Again under the lock, with what the file holds by then taken in.
+        message = ini_.UpdateFile([&] { putBack(true); });
+        changed = ini_.GetText() != was;
+        if (ini_.FileName().empty()) message.clear();
     }
-    const bool changed = ini_.GetText() != text_;
-    ini_.SetText(text_);
+    before_.reset();
+    if (error) *error = std::move(message);
     return changed;
 }
 
 void TSettingsSnapshot::Discard() {
+    if (taken_) ini_.StopRecording();
     taken_ = false;
-    text_.clear();
-    if (!ini_.FileName().empty()) DeleteFilePath(CopyName());
+    before_.reset();
 }
 
 // ---- files -------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // What the settings dialog does to the settings and the program state, without the dialog: the start-up
 // effects that hold whether or not the dialog ever opens, the menu list and menu sections of the tool
-// editor, the writes of OK, the copy Cancel restores, the setup check and the Open-With tool files.
+// editor, the writes of OK, what Cancel puts back, the setup check and the Open-With tool files.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,23 +72,26 @@ void WriteKuidRanges(TMemIni& ini, const std::vector<std::pair<std::string, std:
 
 // ---- Cancel ------------------------------------------------------------------------------------
 
-// The settings as the dialog found them: the file copied beside it as ".$$$" and the store's text.
-// Restore puts both back (the copy renamed over the file in one step); Discard drops the copy.
+// The settings as the dialog found them, and Cancel's way back to them. Take reads in what the file
+// holds now and records what is written through the store from then on; Restore puts back each key
+// the dialog changed, as the file held it where the dialog's change replaced it, unless something else
+// changed it since, in one update under the file's lock: what other copies of the program, or the user
+// by hand, saved while the dialog was open stays (a clone number another copy took is never handed out
+// again). A key the dialog added goes without a deletion mark, as it was never there.
 class TSettingsSnapshot {
 public:
-    explicit TSettingsSnapshot(TMemIni& ini) : ini_(ini) {}
+    explicit TSettingsSnapshot(TMemIni& ini);
+    ~TSettingsSnapshot();
     void Take();
-    // Returns true when the store changed back.
-    bool Restore();
+    // Returns true when the store changed; `error` gets the update's message (empty on success).
+    bool Restore(std::string* error = nullptr);
     void Discard();
     bool Taken() const { return taken_; }
-    std::string CopyName() const;
 
 private:
     TMemIni& ini_;
-    std::string text_;
+    std::unique_ptr<TMemIni> before_;
     bool taken_ = false;
-    bool hadFile_ = false;
 };
 
 // ---- files -------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The "^" variables of script parameters.
 #include <algorithm>
 
+#include "shell/CloneNumber.h"
 #include "shell/Macros.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
@@ -89,11 +90,10 @@ std::string TScriptUnit::ExpandVariables(std::string& parameter, TScriptVars& va
             out += std::to_string(vars.ItemCount);
         } else if (c == 'K') {
             if (kuid.empty()) {
-                TMemIni& ini = state_.Settings();
-                int next = 0;
-                if (!ReadScriptInt(ReadSetting(ini, keys::NextCloneID), next)) next = 8000;
-                kuid = "<kuid:" + ExpandMacros(state_, "%userid%") + ":" + std::to_string(next) + ">";
-                WriteSettingInt(ini, keys::NextCloneID, static_cast<long long>(next) + 1);
+                // Taken from the settings file as Clone takes it: no other copy of the program gets it.
+                const TCloneNumber next = TakeCloneNumber(state_.Settings(), 8000);
+                if (!next.error.empty()) fail(pair, ".Error expanding variable " + pair + ": " + next.error);
+                kuid = "<kuid:" + ExpandMacros(state_, "%userid%") + ":" + std::to_string(next.number) + ">";
             }
             out += kuid;
         } else if (c == 'L') {

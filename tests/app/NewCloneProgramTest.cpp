@@ -16,9 +16,13 @@
 #include "catalogue/ui/AssetPagesUi.h"
 #include "catalogue/ui/Editor.h"
 #include "catalogue/ui/OutlineView.h"
+#include "shell/CloneNumber.h"
 #include "shell/PathText.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/XEdit.h"
+#include "validation/ScriptUnit.h"
+#include "validation/ScriptVars.h"
+#include "validation/ui/ScriptEngine.h"
 
 namespace kelvarn {
 namespace {
@@ -107,6 +111,54 @@ TEST(NewCloneProgram, NewAssetFromTheMenuIsListed) {
     EXPECT_EQ(list.Entry(list.Selected()).folder, folder);
     EXPECT_EQ(bed.windows->Outline().Document().GetValueByPath("config.txt\\kuid"), "<kuid:77:42>");
     EXPECT_EQ(bed.windows->Outline().Document().GetValueByPath("config.txt\\kind"), "scenery");
+}
+
+// Every way the program hands out a clone number takes it from the settings file when it uses it:
+// another copy of the program took the next one after this copy read the file, and the door still
+// gives a number no one has, and moves the file's counter past it.
+TEST(NewCloneProgram, EveryDoorTakesItsCloneNumberFromTheFile) {
+    struct Door {
+        const char* name;
+        // Runs the door; `meanwhile` is what the other copy does once the door has begun.
+        std::function<std::string(test::ProgramTestBed&, const std::function<void()>& meanwhile)> use;
+    };
+    const Door doors[] = {
+        {"Clone from the menu",
+         [](test::ProgramTestBed& bed, const std::function<void()>& meanwhile) {
+             TAssetCatalogue& list = bed.windows->Assets().Catalogue();
+             list.SelectAsset(list.IndexOf(NativePath(bed.AssetRoot() + "/red-boxcar")));
+             TEditor& editor = bed.windows->Editor();
+             WhenShown(editor, [&] {
+                 meanwhile();
+                 editor.bOK->click();
+             });
+             bed.Main().MenuItem("mClone")->trigger();
+             QApplication::processEvents();
+             return bed.windows->Outline().Document().GetValueByPath("config.txt\\kuid");
+         }},
+        {"a script's new KUID (^K)",
+         [](test::ProgramTestBed& bed, const std::function<void()>& meanwhile) {
+             meanwhile();
+             std::string parameter = "^K";
+             TScriptVars vars;
+             bed.windows->Scripts().Unit().ExpandVariables(parameter, vars);
+             return parameter;
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        test::ProgramTestBed bed;
+        bed.CopySamples();
+        bed.Start("[UserData]\r\nUserID=77\r\n[Options]\r\nNextCloneID=8000\r\n");
+        const std::string file = bed.state.Settings().FileName();
+        const std::string kuid = door.use(bed, [&] {
+            TMemIni otherCopy(file);
+            EXPECT_EQ(TakeCloneNumber(otherCopy, 8000).number, 8000);
+        });
+        EXPECT_EQ(kuid, "<kuid:77:8001>");
+        EXPECT_EQ(TMemIni(file).ReadString("Options", "NextCloneID", ""), "8002");
+        EXPECT_TRUE(bed.messages.texts.empty()) << bed.messages.texts.front();
+    }
 }
 
 }  // namespace

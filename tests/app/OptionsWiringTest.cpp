@@ -2,6 +2,7 @@
 // Options rows and the About row, and the setup check at activation.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "app/ProgramTestBed.h"
 #include "catalogue/AssetCatalogue.h"
 #include "catalogue/ui/AssetFrames.h"
+#include "shell/CloneNumber.h"
 #include "shell/Macros.h"
 #include "shell/OptionSettings.h"
 #include "shell/SettingsKeys.h"
@@ -83,6 +85,47 @@ TEST(OptionsWiring, OkKeepsTheAssetInTheCaption) {
     ASSERT_TRUE(bed.Main().windowTitle().contains(asset)) << bed.Main().windowTitle().toStdString();
     RunRowAnswering(bed, 1401, true);
     EXPECT_TRUE(bed.Main().windowTitle().contains(asset)) << bed.Main().windowTitle().toStdString();
+}
+
+// While the dialog is open from the Options menu, another copy of the program clones (taking the next
+// clone number) and the user edits the settings file by hand; the user ticks a box and cancels. Only
+// the box goes back: the clone number taken, the other copy's key and the hand edit stay, and the
+// other copy keeps them at its next save.
+TEST(OptionsWiring, CancelKeepsWhatOthersSavedWhileTheDialogWasOpen) {
+    test::ProgramTestBed bed;
+    bed.Start("[Paths]\r\nTrainz=/t\r\nBuild=2.9\r\n[Options]\r\nNextCloneID=8000\r\nAutoplay=1\r\n");
+    const std::string file = bed.state.Settings().FileName();
+    TMemIni otherCopy(file);
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<TOptions*>(QApplication::activeModalWidget());
+        if (!dialog || answered) return;
+        answered = true;
+        EXPECT_EQ(TakeCloneNumber(otherCopy, 8000).number, 8000);
+        otherCopy.WriteString("Home", "1", "/theirs");
+        EXPECT_EQ(otherCopy.UpdateFile(), "");
+        std::string text = test::ReadBytes(file);
+        text.replace(text.find("Trainz=/t"), 9, "Trainz=/mine");
+        test::WriteBytes(file, text);
+        dialog->CheckBox("cbAutoplay")->click();
+        EXPECT_NE(test::ReadBytes(file).find("Autoplay=0"), std::string::npos);
+        dialog->CancelClick();
+    });
+    answer.start();
+    bed.Main().Dispatcher().ExecuteMenuCommand(1401, "");
+    ASSERT_TRUE(answered);
+    const TMemIni result(file);
+    EXPECT_EQ(result.ReadString("Options", "Autoplay", ""), "1");
+    EXPECT_EQ(result.ReadString("Options", "NextCloneID", ""), "8001");
+    EXPECT_EQ(result.ReadString("Home", "1", ""), "/theirs");
+    EXPECT_EQ(result.ReadString("Paths", "Trainz", ""), "/mine");
+    EXPECT_EQ(bed.state.Settings().ReadString("Options", "NextCloneID", ""), "8001");
+    EXPECT_EQ(TakeCloneNumber(otherCopy, 8000).number, 8001);
+    EXPECT_EQ(TakeCloneNumber(bed.state.Settings(), 8000).number, 8002);
+    EXPECT_EQ(TMemIni(file).ReadString("Home", "1", ""), "/theirs");
+    EXPECT_EQ(TMemIni(file).ReadString("Paths", "Trainz", ""), "/mine");
 }
 
 TEST(OptionsWiring, ActivationShowsThePathsPageWhenTheSetupIsIncomplete) {

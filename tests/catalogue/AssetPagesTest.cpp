@@ -10,6 +10,7 @@
 #include "catalogue/AssetPages.h"
 #include "catalogue/KuidMap.h"
 #include "catalogue/OutlineDocument.h"
+#include "shell/CloneNumber.h"
 #include "shell/Files.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
@@ -231,6 +232,47 @@ TEST_F(NewAndClone, ATypedNumberKeepsNextCloneIdAndAnEmptyDescriptionKeepsTheOld
     EXPECT_EQ(saved.GetValueByPath("config.txt\\description"), "A bridge\xC2\xB6over water");
     EXPECT_TRUE(ContainsStr(test::ReadBytes(ini), "NextCloneID=8000"));
     EXPECT_EQ(state.Settings().ReadString("Options", "NextCloneID", ""), "8000");
+}
+
+// Another copy of the program took the number proposed while the dialog was open: the clone that kept
+// the proposal gets the next free number, and one whose typed number is the next one by then moves
+// the counter on.
+TEST_F(NewAndClone, ANumberAnotherCopyTookMeanwhileIsNotHandedOutAgain) {
+    pages.editClone = [this](TCloneFields&) {
+        TMemIni otherCopy(ini);
+        EXPECT_EQ(TakeCloneNumber(otherCopy, 8000).number, 8000);
+    };
+    doc.CloneAsset(pages);
+    EXPECT_EQ(pages.cloneFields.kuid, "<kuid:77:8000>");
+    const std::string clone = parent + "CLONE OF bridge";
+    ListAndFinish(clone);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
+    TOutlineDocument saved(state);
+    ASSERT_EQ(saved.LoadConfig(clone), "");
+    EXPECT_EQ(saved.GetValueByPath("config.txt\\kuid"), "<kuid:77:8001>");
+    EXPECT_TRUE(ContainsStr(test::ReadBytes(ini), "NextCloneID=8002"));
+    std::string found;
+    EXPECT_TRUE(FindAssetByKuid(kuids, "<kuid:77:8001>", found));
+    EXPECT_FALSE(FindAssetByKuid(kuids, "<kuid:77:8000>", found));
+    EXPECT_EQ(state.AssetKuid(), "<kuid:77:8001>");
+
+    // The proposal is the file's next number; the user types the one after it, which another copy
+    // takes meanwhile as the next: the counter moves past it.
+    state.SetAssetPath(source);
+    ASSERT_EQ(doc.LoadConfig(source), "");
+    pages.editClone = [this](TCloneFields& f) {
+        f.kuid = "<kuid:77:8003>";
+        f.name = "typed";
+        TMemIni otherCopy(ini);
+        EXPECT_EQ(TakeCloneNumber(otherCopy, 8000).number, 8002);
+    };
+    doc.CloneAsset(pages);
+    EXPECT_EQ(pages.cloneFields.kuid, "<kuid:77:8002>");
+    ListAndFinish(parent + "typed");
+    TOutlineDocument typed(state);
+    ASSERT_EQ(typed.LoadConfig(parent + "typed"), "");
+    EXPECT_EQ(typed.GetValueByPath("config.txt\\kuid"), "<kuid:77:8003>");
+    EXPECT_TRUE(ContainsStr(test::ReadBytes(ini), "NextCloneID=8004"));
 }
 
 TEST_F(NewAndClone, FinishForAnotherFolderChangesNoConfig) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shell/Backups.h"
 #include "shell/Controls.h"
 #include "shell/Files.h"
@@ -94,6 +96,53 @@ TEST(Handover, BadFramesAreRefused) {
     EXPECT_FALSE(r.error.empty());
 }
 
+// The running instance takes a message only once its sender confirmed that it still waits: one whose
+// sender gave up (the connection ends after the message, or only the message was ever read) is never
+// taken, whichever way the bytes arrive.
+TEST(Handover, AMessageIsTakenOnlyOnceItsSenderConfirms) {
+    const std::string message = EncodeHandover({1, "-CMP /data/assets"});
+    const std::string confirm = EncodeHandover({kHandoverConfirmCode, ""});
+    const std::string ack = EncodeHandover({kHandoverAckCode, ""});
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, message.size() + confirm.size()}) {
+        SCOPED_TRACE(chunk);
+        THandoverReceiver receiver;
+        const std::string bytes = message + confirm;
+        std::string replied;
+        std::vector<THandoverMessage> taken;
+        for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+            THandoverReceiver::TStep step = receiver.Feed(std::string_view(bytes).substr(at, chunk));
+            EXPECT_EQ(step.error, "");
+            replied += step.reply;
+            if (step.take) {
+                EXPECT_EQ(replied, ack) << "taken before it was acknowledged";
+                EXPECT_GE(at + chunk, bytes.size()) << "taken before the confirmation came whole";
+                taken.push_back(*step.take);
+            }
+        }
+        EXPECT_EQ(replied, ack);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].code, 1);
+        EXPECT_EQ(taken[0].text, "-CMP /data/assets");
+    }
+    // Acknowledged, never confirmed: nothing is taken.
+    THandoverReceiver late;
+    const THandoverReceiver::TStep step = late.Feed(message);
+    EXPECT_EQ(step.reply, ack);
+    EXPECT_FALSE(step.take.has_value());
+    // Out of turn: a second message, or anything after the confirmation, ends the connection.
+    for (const std::string& after : {EncodeHandover({1, "-CMP /elsewhere"}), EncodeHandover({kHandoverConfirmCode, "x"}),
+                                     std::string("GET /")}) {
+        THandoverReceiver receiver;
+        receiver.Feed(message);
+        const THandoverReceiver::TStep bad = receiver.Feed(after);
+        EXPECT_NE(bad.error, "");
+        EXPECT_FALSE(bad.take.has_value());
+    }
+    THandoverReceiver done;
+    done.Feed(message + confirm);
+    EXPECT_NE(done.Feed("more").error, "");
+}
+
 TEST(Handover, TextOfTheSecondInstance) {
     struct Case {
         std::vector<std::string> args;
@@ -122,6 +171,27 @@ TEST(Handover, ServerNameFromTheEnvironment) {
     EXPECT_EQ(HandoverServerName(env({{"USER", "ann"}})), "kelvarn-instance-ann");
     EXPECT_EQ(HandoverServerName(env({{"USER", "ann"}, {"KELVARN_INSTANCE_NAME", "t1"}})), "t1");
     EXPECT_NE(HandoverServerName(env({{"USER", "ann"}})), HandoverServerName(env({{"USER", "bob"}})));
+    // One per display: a start hands over only to an instance on the screen it was started from. The
+    // screens of one X display are one; a Wayland session is named by its own display.
+    const auto on = [&](std::map<std::string, std::string> vars) {
+        vars["USER"] = "ann";
+        return HandoverServerName(env(vars));
+    };
+    EXPECT_EQ(on({{"DISPLAY", ":0"}}), "kelvarn-instance-ann@x_0");
+    EXPECT_EQ(on({{"DISPLAY", ":0.1"}}), on({{"DISPLAY", ":0"}}));
+    EXPECT_EQ(on({{"DISPLAY", "unix:0"}}), on({{"DISPLAY", ":0"}}));
+    EXPECT_NE(on({{"DISPLAY", ":1"}}), on({{"DISPLAY", ":0"}}));
+    EXPECT_NE(on({{"DISPLAY", "localhost:10.0"}}), on({{"DISPLAY", ":10"}}));
+    EXPECT_EQ(on({{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}), "kelvarn-instance-ann@wayland-wayland-0");
+    EXPECT_NE(on({{"WAYLAND_DISPLAY", "wayland-1"}}), on({{"WAYLAND_DISPLAY", "wayland-0"}}));
+    EXPECT_NE(on({{"SESSIONNAME", "RDP-Tcp#3"}}), on({{"SESSIONNAME", "Console"}}));
+    // A display named by a long path still gives a short name of plain characters, one per path.
+    const std::string a = on({{"WAYLAND_DISPLAY", "/run/user/1000/a-very-long-folder-name/for/the/wayland-socket-0"}});
+    const std::string b = on({{"WAYLAND_DISPLAY", "/run/user/1000/a-very-long-folder-name/for/the/wayland-socket-1"}});
+    EXPECT_NE(a, b);
+    EXPECT_LE(a.size(), std::string("kelvarn-instance-ann@").size() + 40);
+    EXPECT_EQ(a.find('/'), std::string::npos);
+    EXPECT_EQ(HandoverServerName(env({{"KELVARN_INSTANCE_NAME", "t1"}, {"DISPLAY", ":5"}})), "t1@x_5");
 }
 
 TEST(IniBackup, OneDatedCopyPerStamp) {

@@ -419,7 +419,8 @@ TEST(MemIniFile, AHandWrittenFileKeepsEveryUntouchedLineThroughAnUpdate) {
 
 // A copy of the program that read the file before this store's keys reached it, and renamed its own
 // file over it afterwards (a writer that takes no lock): its file is older than the one this store
-// wrote, so those keys are neither deleted nor put back by it. A later file is taken as it stands.
+// wrote, so those keys are neither deleted nor put back by it. A later file is taken as it stands,
+// with the deletion it marks.
 TEST(MemIniFile, AnOlderFileThatOvertookThisStoresWriteTakesNothingOfIt) {
     namespace fs = std::filesystem;
     TempDir dir;
@@ -437,11 +438,11 @@ TEST(MemIniFile, AnOlderFileThatOvertookThisStoresWriteTakesNothingOfIt) {
     EXPECT_EQ(ReadBytes(file), "[Race]\r\na1=1\r\nb0=changed\r\na2=2\r\nb1=1\r\nb2=2\r\n");
     EXPECT_EQ(ini.ReadString("Race", "b1", ""), "1");
 
-    WriteBytes(file, "[Race]\r\na1=1\r\nb0=again\r\na2=2\r\nb2=2\r\n");
+    WriteBytes(file, "[Race]\r\na1=1\r\nb0=again\r\na2=2\r\nb2=2\r\n;deleted:b1\r\n");
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
     ini.WriteString("Race", "b3", "3");
     ASSERT_EQ(ini.UpdateFile(), "");
-    EXPECT_EQ(ReadBytes(file), "[Race]\r\na1=1\r\nb0=again\r\na2=2\r\nb2=2\r\nb3=3\r\n");
+    EXPECT_EQ(ReadBytes(file), "[Race]\r\na1=1\r\nb0=again\r\na2=2\r\nb2=2\r\n;deleted:b1\r\nb3=3\r\n");
     EXPECT_FALSE(ini.ValueExists("Race", "b1"));
 }
 
@@ -690,6 +691,74 @@ TEST(MemIniFile, CommentsAndACommentedSectionLineAreRead) {
     EXPECT_EQ(ini.LoadError(), "");
     EXPECT_EQ(ini.ReadString("Options", "Tooltips", "1"), "0");
     EXPECT_FALSE(ini.SectionExists("Options] ; mine"));
+}
+
+// A comment after a section line, begun with ";" or "#", leaves the section as it is: its keys are
+// read, a write goes under it, and no second header is added.
+TEST(MemIniFile, ASectionLineWithACommentIsThatSection) {
+    TempDir dir;
+    for (const std::string comment : {" # mine", " ; mine", "#mine", "\t; see [docs]"}) {
+        SCOPED_TRACE(comment);
+        const std::string text = "[Paths]" + comment + "\r\nTrainz=C:\\Trainz\r\n[Options]\r\nWiki=1\r\n";
+        WriteBytes(dir / "kelvarn.ini", text);
+        TMemIni ini(dir / "kelvarn.ini");
+        EXPECT_EQ(ini.ReadString("Paths", "Trainz", ""), "C:\\Trainz");
+        std::vector<std::string> sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections, (std::vector<std::string>{"Paths", "Options"}));
+        ini.WriteString("Paths", "Build", "3.5");
+        ASSERT_EQ(ini.UpdateFile(), "");
+        EXPECT_EQ(ReadBytes(dir / "kelvarn.ini"),
+                  "[Paths]" + comment + "\r\nTrainz=C:\\Trainz\r\nBuild=3.5\r\n[Options]\r\nWiki=1\r\n");
+    }
+    // A name holding "]" before what looks like a comment is written so that it reads back whole.
+    TMemIni ini(dir / "names.ini");
+    for (const std::string name : {"a] ;b", "a];b", "x]#y", "x]"}) ini.WriteString(name, "k", name);
+    ASSERT_EQ(ini.UpdateFile(), "");
+    const TMemIni again(dir / "names.ini");
+    std::vector<std::string> sections;
+    again.ReadSections(sections);
+    EXPECT_EQ(sections, (std::vector<std::string>{"a] ;b", "a];b", "x]#y", "x]"}));
+    for (const std::string name : {"a] ;b", "a];b", "x]#y", "x]"}) EXPECT_EQ(again.ReadString(name, "k", ""), name);
+}
+
+// A section the file names twice is read as one, and each part stays where the file has it: an update
+// that changes nothing keeps the file, a change lands in the part that holds the key, a new key goes
+// to the last part.
+TEST(MemIniFile, ASectionNamedTwiceStaysWhereTheFileHasIt) {
+    TempDir dir;
+    const std::string file = dir / "kelvarn.ini";
+    const std::string text = "[Options]\r\nWiki=1\r\n[Paths]\r\nBuild=3.5\r\n[options]\r\nTooltips=0\r\n[Home]\r\n1=/a\r\n";
+    WriteBytes(file, text);
+    TMemIni ini(file);
+    EXPECT_EQ(ini.ReadString("Options", "Tooltips", ""), "0");
+    std::vector<std::string> keys;
+    ini.ReadSection("OPTIONS", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Wiki", "Tooltips"}));
+    std::vector<std::string> sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections, (std::vector<std::string>{"Options", "Paths", "Home"}));
+    ini.WriteString("Options", "Wiki", "1");
+    ASSERT_EQ(ini.UpdateFile(), "");
+    EXPECT_EQ(ReadBytes(file), text);
+
+    ini.WriteString("Options", "Tooltips", "1");
+    ini.WriteString("Options", "Autoplay", "1");
+    ini.DeleteKey("Options", "Wiki");
+    ASSERT_EQ(ini.UpdateFile(), "");
+    EXPECT_EQ(ReadBytes(file), "[Options]\r\n;deleted:Wiki\r\n[Paths]\r\nBuild=3.5\r\n[options]\r\nTooltips=1\r\nAutoplay=1\r\n"
+                               "[Home]\r\n1=/a\r\n");
+    // Through a merge with another writer's change, the same.
+    TMemIni other(file);
+    other.WriteString("Home", "2", "/b");
+    ASSERT_EQ(other.UpdateFile(), "");
+    ini.WriteString("Paths", "Build", "2.9");
+    ASSERT_EQ(ini.UpdateFile(), "");
+    EXPECT_EQ(ReadBytes(file), "[Options]\r\n;deleted:Wiki\r\n[Paths]\r\nBuild=2.9\r\n[options]\r\nTooltips=1\r\nAutoplay=1\r\n"
+                               "[Home]\r\n1=/a\r\n2=/b\r\n");
+    ini.EraseSection("Options");
+    ASSERT_EQ(ini.UpdateFile(), "");
+    EXPECT_EQ(ReadBytes(file), "[Paths]\r\nBuild=2.9\r\n[Home]\r\n1=/a\r\n2=/b\r\n");
 }
 
 TEST(SettingsKeyTable, DefaultsOfAnEmptyFile) {

@@ -170,7 +170,9 @@ TEST(OptionOk, KuidRangesKeepRowsWithNameAndValue) {
 
 // ---- Cancel ------------------------------------------------------------------------------------
 
-TEST(OptionCancel, RestoresTheFileByteForByteAndTheStoreWithUnflushedChanges) {
+// What the dialog changed goes back line for line; a change the program made before the dialog showed,
+// which the dialog's flush took to the file as any flush does, stays, and no copy of the file is made.
+TEST(OptionCancel, RestoresWhatTheDialogChangedAndKeepsUnflushedChanges) {
     TempDir dir;
     const std::string file = dir / "kelvarn.ini";
     const std::string original = "; mine\r\n[Options]\r\nAutoplay=1\r\n[ColoursMRU]\r\n1=#101010\r\n";
@@ -180,11 +182,12 @@ TEST(OptionCancel, RestoresTheFileByteForByteAndTheStoreWithUnflushedChanges) {
     ini.WriteString("HomeState", "1", "1");
     TSettingsSnapshot snapshot(ini);
     snapshot.Take();
-    EXPECT_TRUE(std::filesystem::exists(dir / "kelvarn.$$$"));
     ini.WriteBool("Options", "Autoplay", false);
     ini.UpdateFile();
-    EXPECT_TRUE(snapshot.Restore());
-    EXPECT_EQ(ReadBytes(file), original);
+    std::string error = "not set";
+    EXPECT_TRUE(snapshot.Restore(&error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ReadBytes(file), original + "\r\n[HomeState]\r\n1=1\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "kelvarn.$$$"));
     EXPECT_TRUE(ini.ReadBool("Options", "Autoplay", false));
     EXPECT_EQ(ini.ReadString("HomeState", "1", ""), "1");
@@ -212,7 +215,7 @@ TEST(OptionCancel, RestoresThroughALinkAndKeepsTheMode) {
     EXPECT_NE(ReadBytes(real).find("Wiki=0"), std::string::npos);
 }
 
-TEST(OptionCancel, NoFileBeforeMeansNoFileAfterAndDiscardKeepsChanges) {
+TEST(OptionCancel, NoFileBeforeMeansNoKeysAfterAndDiscardKeepsChanges) {
     TempDir dir;
     TMemIni ini(dir / "kelvarn.ini");
     TSettingsSnapshot snapshot(ini);
@@ -220,7 +223,8 @@ TEST(OptionCancel, NoFileBeforeMeansNoFileAfterAndDiscardKeepsChanges) {
     ini.WriteString("Options", "Wiki", "0");
     ini.UpdateFile();
     EXPECT_TRUE(snapshot.Restore());
-    EXPECT_FALSE(std::filesystem::exists(dir / "kelvarn.ini"));
+    EXPECT_EQ(ReadBytes(dir / "kelvarn.ini").find("Wiki"), std::string::npos);
+    EXPECT_FALSE(TMemIni(dir / "kelvarn.ini").ValueExists("Options", "Wiki"));
 
     snapshot.Take();
     ini.WriteString("Options", "Wiki", "0");

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -632,7 +631,7 @@ void TMain::FormShow() {
     auto* assets = static_cast<IAssetListFrame*>(Frame(TFrameId::AssetList));
     const std::string first = arguments_.size() > 0 ? arguments_[0] : std::string();
     const std::string second = arguments_.size() > 1 ? arguments_[1] : std::string();
-    const std::string startFolder = QDir::currentPath().toStdString();
+    const std::string startFolder = CurrentFolderPath();  // its name's bytes: it may be no UTF-8
     if (first == "-CMP") {
         if (!Trim(second).empty()) LoadFolder(CommandLineFolder(second, startFolder));
     } else if (!first.empty()) {

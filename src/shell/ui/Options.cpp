@@ -502,7 +502,9 @@ void TOptions::OKClick() {
 void TOptions::CancelClick() {
     const std::string build = state_.Paths.Build;
     const std::string assetBuild = ReadSetting(state_.Settings(), keys::AssetBuild);
-    const bool changed = snapshot_.Restore();
+    std::string error;
+    const bool changed = snapshot_.Restore(&error);
+    if (!error.empty()) state_.Messages->ShowMessage(error, "", MessageKind::Error);
     toolsChanged_ = false;
     homesChanged_ = false;
     if (changed) {

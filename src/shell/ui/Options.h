@@ -1,6 +1,6 @@
 // TOptions: the settings dialog " Kelvarn - Options". Check boxes, spin edits and the other single
 // settings write their key and flush at once; OK writes the home grid, the KUID ranges, the menu list's
-// masks and the tool editor; Cancel puts the settings back as they were when the dialog showed.
+// masks and the tool editor; Cancel puts back what the dialog changed, keeping what others saved meanwhile.
 // Dialogs it asks through (folders, files, texts, fonts) are hooks that tests replace.
 #pragma once
 

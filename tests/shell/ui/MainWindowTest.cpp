@@ -285,6 +285,21 @@ TEST_F(MainWindow, CommandLineFolders) {
 }
 
 #ifndef _WIN32
+// Started in a folder whose name is no UTF-8 (a name made on another system): a relative folder on the
+// command line is that folder's, found by the bytes of its name.
+TEST_F(MainWindow, ARelativeFolderUnderANameThatIsNoUtf8Loads) {
+    const std::string cafe = dir / "caf\xE9";
+    std::filesystem::create_directories(cafe + "/jos");
+    const WorkingFolder started(cafe);
+    const std::string here = std::filesystem::current_path().string();
+    Create({"jos"});
+    Show();
+    EXPECT_EQ(assets->folders, std::vector<std::string>{here + "/jos"});
+    EXPECT_EQ(messages.messages, std::vector<std::string>{});
+}
+#endif
+
+#ifndef _WIN32
 // A folder that is there but may not be read would load nothing: the user is told, also when a folder
 // above it is what shuts them out (where a umask of 077 leaves the temporary folder).
 TEST_F(MainWindow, AFolderTheUserMayNotReadIsReported) {

@@ -138,7 +138,9 @@ TEST_F(OptionsDialog, CheckBoxesFlushAtOnceAndCancelPutsTheFileBackWithUnflushed
     EXPECT_EQ(state.Settings().ReadString("Options", "FileMask", ""), "0");
 
     options->CancelClick();
-    EXPECT_EQ(ReadBytes(File()), original);
+    // What the dialog changed is back line for line, and the key it added is gone without a trace; the
+    // program's own change went to the file with the dialog's first flush, as with any flush.
+    EXPECT_EQ(ReadBytes(File()), original + "2=#654321\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "kelvarn.$$$"));
     EXPECT_TRUE(state.Settings().ReadBool("Options", "Autoplay", false));
     EXPECT_EQ(state.Settings().ReadString("ColoursMRU", "2", ""), "#654321");
