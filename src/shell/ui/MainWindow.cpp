@@ -31,6 +31,7 @@
 #include "shell/SettingsKeys.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/FramePanel.h"
+#include "shell/ui/MenuParts.h"
 #include "shell/ui/QtServices.h"
 #include "shell/ui/Viewer.h"
 
@@ -89,6 +90,8 @@ TMain::TMain(TProgramState& state, const TMainFrames& frames, std::vector<std::s
     tooltips_ = new TTooltipFilter(this);
     tooltips_->enabled = ReadSettingBool(ini, keys::Tooltips);
     qApp->installEventFilter(tooltips_);
+    accessKeys_ = new TAccessKeys(this);
+    qApp->installEventFilter(accessKeys_);
 
     state_.BorderWidth = static_cast<int>(ReadSettingInt(ini, keys::Border));
     state_.HighlightColour = HexToColor(ReadSetting(ini, keys::Highlight)).value_or(0x000080);
@@ -113,6 +116,7 @@ TMain::TMain(TProgramState& state, const TMainFrames& frames, std::vector<std::s
 TMain::~TMain() {
     qApp->removeEventFilter(this);
     qApp->removeEventFilter(tooltips_);
+    qApp->removeEventFilter(accessKeys_);
     // Later sends (from frames closing down) go nowhere rather than into a destroyed window.
     static NullCommandBus nowhere;
     if (state_.CommandTarget == &bus_) state_.CommandTarget = &nowhere;

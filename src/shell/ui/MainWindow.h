@@ -38,6 +38,7 @@ class QStackedWidget;
 
 namespace kelvarn {
 
+class TAccessKeys;
 class TFramePanel;
 class TProgramState;
 class TTooltipFilter;
@@ -151,6 +152,7 @@ private:
     std::vector<std::string> arguments_;
     TViewer* viewer_ = nullptr;
     TTooltipFilter* tooltips_;
+    TAccessKeys* accessKeys_;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* leftSplitter_ = nullptr;

@@ -1,10 +1,14 @@
 #include "shell/ui/MenuParts.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
+
+#include "shell/AccessKeys.h"
 
 namespace kelvarn {
 
@@ -128,6 +132,37 @@ QAction* FindAction(const QMenu* menu, const QString& name) {
     for (QAction* action : menu->actions())
         if (action->objectName() == name) return action;
     return nullptr;
+}
+
+void GiveAccessKeys(QWidget* menu) {
+    const QList<QAction*> actions = menu->actions();
+    std::vector<std::string> captions;
+    captions.reserve(static_cast<std::size_t>(actions.size()));
+    for (const QAction* action : actions) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+    const std::vector<std::string> keyed = GiveAccessKeys(captions);
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        if (keyed[n] != captions[n]) actions[i]->setText(Qs(keyed[n]));
+    }
+}
+
+bool TAccessKeys::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+            break;
+        default:
+            return false;
+    }
+    auto* menu = qobject_cast<QWidget*>(watched);
+    if (giving_ || !menu || !(qobject_cast<QMenu*>(menu) || qobject_cast<QMenuBar*>(menu))) return false;
+    // A menu is keyed as it opens; one on the screen again whenever its items change.
+    if (event->type() != QEvent::Show && !menu->isVisible()) return false;
+    giving_ = true;
+    GiveAccessKeys(menu);
+    giving_ = false;
+    return false;
 }
 
 void ApplyMenuStates(const QMenu* menu, const QWidget* frame, const std::vector<TMenuItemState>& states) {

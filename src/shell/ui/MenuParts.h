@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <span>
@@ -81,6 +82,23 @@ private:
     int columns_ = 1;  // as the last geometry needed
 };
 QAction* FindAction(const QMenu* menu, const QString& name);
+
+// Gives the items of a menu or menu bar their access keys (GiveAccessKeys): the captions that mark
+// none, or one another item already has, are given a free one.
+void GiveAccessKeys(QWidget* menu);
+
+// Installed on the application: every menu and menu bar on the screen has its access keys, whoever
+// built it and whatever caption its items were given since (a rule's, a setting's, a build's name).
+class TAccessKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool giving_ = false;  // the captions set here tell the menu of their change again
+};
 // The states of the menu rules: a menu item by its name, else the frame's widget of that name.
 void ApplyMenuStates(const QMenu* menu, const QWidget* frame, const std::vector<TMenuItemState>& states);
 
