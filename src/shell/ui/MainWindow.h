@@ -135,6 +135,7 @@ private:
     void BuildStatusBar();
     void RegisterRows();
     void ApplyLayout();
+    void KeepMinimumOnScreen();
     // False when a save failed: the work is still pending and the caller stays where it is.
     bool AskToSave(std::initializer_list<TFrameId> ids);
     // Scans a folder named on the command line or handed over; a missing one is reported.

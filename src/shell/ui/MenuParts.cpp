@@ -111,7 +111,10 @@ void TButtonColumns::setGeometry(const QRect& rect) {
     const QSize cell = Cell();
     const int gap = std::max(spacing(), 0);
     const int shown = Shown();
-    const int rows = std::max(1, (area.height() + gap) / std::max(cell.height() + gap, 1));
+    // Never wider than `maxColumns` columns: a panel too short for them (the outline maximised over
+    // it) leaves the buttons below its foot, rather than widening the panel and the window with it.
+    const int fitRows = std::max(1, (area.height() + gap) / std::max(cell.height() + gap, 1));
+    const int rows = std::max(fitRows, (shown + maxColumns_ - 1) / maxColumns_);
     const int columns = std::max(1, (shown + rows - 1) / rows);
     int at = 0;
     for (QLayoutItem* item : items_) {

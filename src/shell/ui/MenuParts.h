@@ -55,7 +55,7 @@ QToolButton* AddHeaderButton(QWidget* header, QLayout* layout, const THeaderButt
 // A viewer's side header: its buttons run down a column as far as the height takes them, then on in
 // the next column, each at its full size, so that a short viewer panel crushes none of them. The
 // header asks for the height at which they fill `maxColumns` columns, and for the width of the
-// columns its present height needs.
+// columns its present height needs, never more than `maxColumns`.
 inline constexpr int kHeaderColumns = 4;  // the viewers' side headers at the panel's least height
 
 class TButtonColumns final : public QLayout {
