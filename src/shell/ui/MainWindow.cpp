@@ -349,6 +349,7 @@ bool TMain::HintsShown() const { return tooltips_->enabled; }
 void TMain::SetActiveViewer(TFrameId id) {
     activeViewer_ = id;
     viewerStack_->setCurrentWidget(Frame(id)->Widget());
+    for (const auto& hook : ActiveViewerHooks) hook(id);
 }
 
 QWidget* TMain::ViewerInFront() const { return viewerStack_->currentWidget(); }

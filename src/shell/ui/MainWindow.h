@@ -103,6 +103,9 @@ public:
     void LockFrames(const std::string& text);
     void ApplyFormFont();
     void SetActiveViewer(TFrameId id);
+    // Told of each viewer brought to the front: what the status bar says of one viewer goes when
+    // another takes its place.
+    std::vector<std::function<void(TFrameId)>> ActiveViewerHooks;
     std::optional<TFrameId> ActiveViewer() const { return activeViewer_; }
     QWidget* ViewerInFront() const;
     QColor FrameBorderColour(TFrameId id) const;
