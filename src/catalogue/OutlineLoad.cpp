@@ -46,6 +46,17 @@ void TOutlineDocument::ClearOutline() {
     encoding_ = TextEncoding::Utf8;
     mark_ = false;
     modified_ = false;
+    repairedBytes_.clear();
+}
+
+bool TOutlineDocument::ModifiedByRepairOnly() const {
+    return modified_ && !repairedBytes_.empty() && ConfigFileBytes() == repairedBytes_;
+}
+
+void TOutlineDocument::KeepRepairUnsaved() {
+    if (!ModifiedByRepairOnly()) return;
+    SetModified(false);
+    Changed();
 }
 
 void TOutlineDocument::CopyTreeFrom(const TOutlineDocument& source) {
@@ -79,6 +90,7 @@ std::string TOutlineDocument::LoadConfig(std::string_view folder) {
     if (folder.empty()) return "No path specified";
     if (!DirectoryExists(folder)) return "Asset Folder Deleted";
     ClearUndo();
+    repairedBytes_.clear();
 
     const std::string file = FindFileIgnoreCase(folder, kConfigRoot);
     std::string error;
@@ -128,6 +140,7 @@ std::string TOutlineDocument::LoadConfig(std::string_view folder) {
         SplitByCharSet(kuid->Text(), tokens, ":");
         state_.CurrentKuid = tokens[1];
     }
+    if (modified_) repairedBytes_ = ConfigFileBytes();
     Changed();
     return {};
 }
@@ -158,13 +171,15 @@ std::string TOutlineDocument::SaveConfig(std::string_view fileName, bool reload)
 
 TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::string_view textBytes) {
     std::error_code ec;
-    if (!modified_ || configFile_.empty() || !std::filesystem::equivalent(FsPath(path), FsPath(configFile_), ec) || ec)
+    // A repair the reader made is no edit of the user's: the text they save is their version.
+    if (!modified_ || ModifiedByRepairOnly() || configFile_.empty() ||
+        !std::filesystem::equivalent(FsPath(path), FsPath(configFile_), ec) || ec)
         return {};
     const std::string file = configFile_;
     if (state_.Messages->AskYesNo("The outline holds unsaved edits of " + file + ", which saving this text replaces.\n\n"
                                   "Yes: save this text; the outline's edits go to the backups.\n"
                                   "No: save the outline's edits; this text goes to the backups.")) {
-        if (std::string error = BackupFileVersion(state_, file, ConfigFileBytes()); !error.empty()) return {false, error};
+        if (std::string error = BackupFileVersion(state_, file, ConfigFileBytes()); !error.empty()) return {false, error, {}};
         SetModified(false);  // kept in the backups: the reload after the text's save asks nothing
         Changed();
         TTextSaveVerdict verdict;
@@ -175,9 +190,9 @@ TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::st
         };
         return verdict;
     }
-    if (std::string error = BackupFileVersion(state_, file, textBytes); !error.empty()) return {false, error};
-    if (std::string error = SaveConfig(file, false); !error.empty()) return {false, error};
-    return {false, {}};
+    if (std::string error = BackupFileVersion(state_, file, textBytes); !error.empty()) return {false, error, {}};
+    if (std::string error = SaveConfig(file, false); !error.empty()) return {false, error, {}};
+    return {false, {}, {}};
 }
 
 }  // namespace kelvarn
