@@ -2,6 +2,7 @@
 // it: the picture, its description and the alerts after a thumbnail is saved, a damaged thumbnail, the
 // status bar as viewers come in front, the line count after a clone, the outline and its alerts
 // after the config is saved as text, and the image commands of a picture that did not load.
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -161,6 +162,13 @@ TEST_F(TruthfulViews, ThePicturesSizeLeavesWhenAnotherViewerComesInFront) {
     QApplication::processEvents();
     ASSERT_EQ(Main().ActiveViewer(), TFrameId::TagCatalogue);
     EXPECT_EQ(bed.Panel(4).find("240 x 180"), std::string::npos) << bed.Panel(4);
+    // The outline maximised over the picture: its size goes, and comes back with the picture.
+    Show("thumbnail.jpg");
+    Outline().MaxButton()->click();
+    ASSERT_EQ(Main().Layout().mode, 1);
+    EXPECT_EQ(bed.Panel(4), "");
+    Outline().MaxButton()->click();
+    EXPECT_EQ(bed.Panel(4).rfind("JPG Image: 240 x 180", 0), 0u) << bed.Panel(4);
 }
 
 // The clone's new identity adds tags: the line count is the clone's, as shown.

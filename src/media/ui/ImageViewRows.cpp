@@ -45,9 +45,17 @@ void ConnectImageView(TMain& main, TProgramState& state, TImageView& view, TImag
         if (!refused->empty() && alert->IsOpen() && alert->Text() == *refused) alert->Close();
         refused->clear();
     };
-    // The picture's description is the picture's: another viewer in front takes it off the status bar.
-    main.ActiveViewerHooks.push_back([&main](TFrameId id) {
-        if (id != TFrameId::Image) ClearPictureDescription(main);
+    // The picture's description is the picture's: another viewer in front, or the outline maximised
+    // over the viewers, takes it off the status bar, and the picture back on the screen brings it
+    // back unless another text has taken its place.
+    main.ViewerShownHooks.push_back([&main, &view](std::optional<TFrameId> shown) {
+        if (shown != TFrameId::Image) {
+            ClearPictureDescription(main);
+            return;
+        }
+        const QLabel* panel = main.StatusPanel(StatusPanelFor(stPanel2));
+        if (panel && panel->text().isEmpty() && !view.Described().empty())
+            main.Bus().SendCommand(ccStatusText, FormatStatusText(stPanel2, view.Described()));
     });
 
     TDispatcher& d = main.Dispatcher();

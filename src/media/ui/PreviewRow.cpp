@@ -4,6 +4,7 @@
 #include "shell/Macros.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
+#include "shell/Text.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
 
@@ -29,7 +30,8 @@ void RegisterShowPreview(TMain& main, TProgramState& state) {
         // A damaged thumbnail says why it is not shown, where the picture would be.
         if (choice.Damaged) image->Alert()->ShowAlert(message, true, 1);
         if (choice.Multiple) image->Alert()->ShowAlert("Multiple thumbnail images found", true, 0);
-        state.SendStatusText(stPanel2, message);
+        // A picture shown describes itself; one refused says why.
+        if (StartsWith(message, "*")) state.SendStatusText(stPanel2, message);
     });
 }
 

@@ -234,6 +234,7 @@ void TMain::ViewerMaximise(bool fromOutline) {
     layout_.rightPaneHeight = rightSplitter_->height();
     layout_.ViewerMaximise(fromOutline);
     ApplyLayout();
+    TellViewerShown();
     dispatcher_.ValidateMenu(0);
 }
 
@@ -349,7 +350,12 @@ bool TMain::HintsShown() const { return tooltips_->enabled; }
 void TMain::SetActiveViewer(TFrameId id) {
     activeViewer_ = id;
     viewerStack_->setCurrentWidget(Frame(id)->Widget());
-    for (const auto& hook : ActiveViewerHooks) hook(id);
+    TellViewerShown();
+}
+
+void TMain::TellViewerShown() {
+    const std::optional<TFrameId> shown = layout_.mode == 1 ? std::nullopt : activeViewer_;
+    for (const auto& hook : ViewerShownHooks) hook(shown);
 }
 
 QWidget* TMain::ViewerInFront() const { return viewerStack_->currentWidget(); }

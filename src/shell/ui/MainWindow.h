@@ -103,9 +103,9 @@ public:
     void LockFrames(const std::string& text);
     void ApplyFormFont();
     void SetActiveViewer(TFrameId id);
-    // Told of each viewer brought to the front: what the status bar says of one viewer goes when
-    // another takes its place.
-    std::vector<std::function<void(TFrameId)>> ActiveViewerHooks;
+    // Told which viewer is on the screen whenever that changes: one brought to the front, or none
+    // while the outline is maximised over them. What the status bar says of a viewer goes with it.
+    std::vector<std::function<void(std::optional<TFrameId> shown)>> ViewerShownHooks;
     std::optional<TFrameId> ActiveViewer() const { return activeViewer_; }
     QWidget* ViewerInFront() const;
     QColor FrameBorderColour(TFrameId id) const;
@@ -139,6 +139,7 @@ private:
     void RegisterRows();
     void ApplyLayout();
     void KeepMinimumOnScreen();
+    void TellViewerShown();
     // False when a save failed: the work is still pending and the caller stays where it is.
     bool AskToSave(std::initializer_list<TFrameId> ids);
     // Scans a folder named on the command line or handed over; a missing one is reported.
