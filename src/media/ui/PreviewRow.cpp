@@ -4,7 +4,6 @@
 #include "shell/Macros.h"
 #include "shell/PathText.h"
 #include "shell/ProgramState.h"
-#include "shell/Text.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/MainWindow.h"
 
@@ -26,12 +25,13 @@ void RegisterShowPreview(TMain& main, TProgramState& state) {
         }
         // The image view describes what it shows, or says why it could not.
         const std::string message = image->LoadFile(choice.Path, 0);
+        // The description first, then the picture to the front: with the outline maximised over
+        // the viewers, the picture is not on the screen and its description goes again.
+        state.SendStatusText(stPanel2, message);
         main.SetActiveViewer(TFrameId::Image);
         // A damaged thumbnail says why it is not shown, where the picture would be.
         if (choice.Damaged) image->Alert()->ShowAlert(message, true, 1);
         if (choice.Multiple) image->Alert()->ShowAlert("Multiple thumbnail images found", true, 0);
-        // A picture shown describes itself; one refused says why.
-        if (StartsWith(message, "*")) state.SendStatusText(stPanel2, message);
     });
 }
 
