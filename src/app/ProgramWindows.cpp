@@ -71,7 +71,9 @@ TMainFrames CreateFrames(TProgramState& state, TAssetFrames& assets, TOutlineDoc
     TMainFrames f;
     f.assetList = assets.AssetList();
     f.fileList = assets.FileView();
-    f.outline = new TOutlineView(state, outline);
+    auto* outlineView = new TOutlineView(state, outline);
+    outlineView->ShowLineCountAsItChanges();
+    f.outline = outlineView;
     f.text = new TTextView(state);
     f.mesh = new TMeshView(state);
     f.table = new TGridView(state);

@@ -111,6 +111,12 @@ public:
     TextEncoding Encoding() const { return encoding_; }
     bool HasMark() const { return mark_; }
     bool Modified() const { return modified_; }
+    // Modified by nothing but the reader's repair of the file's brackets when it was loaded (the
+    // tree is still the one that load made): no edit of the user's is held.
+    bool ModifiedByRepairOnly() const;
+    // The file on disc is as the user wrote it (the text view saved it): a repair the load made,
+    // and nothing since, is shown but no longer held as an edit to save.
+    void KeepRepairUnsaved();
     void SetModified(bool modified) {
         modified_ = modified;
         if (!modified) cleanUndoDepth_ = -1;  // the clean tree is now this one, held by no snapshot
@@ -309,6 +315,8 @@ private:
     bool mark_ = false;
     std::map<std::string, TNodeOrigin, std::less<>> origins_;  // of the nodes as loaded, by their text
     bool modified_ = false;
+    // The config as the load's bracket repair made it, written; empty when the load repaired nothing.
+    std::string repairedBytes_;
     // The undo depth whose snapshot holds the tree as loaded or saved (-1: none does): undoing back
     // to it leaves nothing to save.
     int cleanUndoDepth_ = -1;

@@ -78,6 +78,17 @@ void TOutlineDocument::ClearOutline() {
     encoding_ = TextEncoding::Utf8;
     mark_ = false;
     modified_ = false;
+    repairedBytes_.clear();
+}
+
+bool TOutlineDocument::ModifiedByRepairOnly() const {
+    return modified_ && !repairedBytes_.empty() && ConfigFileBytes() == repairedBytes_;
+}
+
+void TOutlineDocument::KeepRepairUnsaved() {
+    if (!ModifiedByRepairOnly()) return;
+    SetModified(false);
+    Changed();
 }
 
 void TOutlineDocument::CopyTreeFrom(const TOutlineDocument& source) {
@@ -111,6 +122,7 @@ std::string TOutlineDocument::LoadConfig(std::string_view folder) {
     if (folder.empty()) return "No path specified";
     if (!DirectoryExists(folder)) return "Asset Folder Deleted";
     ClearUndo();
+    repairedBytes_.clear();
 
     const std::string file = FindFileIgnoreCase(folder, kConfigRoot);
     std::string error;
@@ -160,6 +172,7 @@ std::string TOutlineDocument::LoadConfig(std::string_view folder) {
         SplitByCharSet(kuid->Text(), tokens, ":");
         state_.CurrentKuid = tokens[1];
     }
+    if (modified_) repairedBytes_ = ConfigFileBytes();
     Changed();
     return {};
 }
@@ -202,7 +215,9 @@ std::string TOutlineDocument::SaveConfig(std::string_view fileName, bool reload)
 
 TTextSaveVerdict TOutlineDocument::SettleTextSave(std::string_view path, std::string_view textBytes) {
     std::error_code ec;
-    if (!modified_ || configFile_.empty() || !std::filesystem::equivalent(FsPath(path), FsPath(configFile_), ec) || ec)
+    // A repair the reader made is no edit of the user's: the text they save is their version.
+    if (!modified_ || ModifiedByRepairOnly() || configFile_.empty() ||
+        !std::filesystem::equivalent(FsPath(path), FsPath(configFile_), ec) || ec)
         return {};
     const std::string file = configFile_;
     if (state_.Messages->AskYesNo("The outline holds unsaved edits of " + file + ", which saving this text replaces.\n\n"

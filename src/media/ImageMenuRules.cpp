@@ -28,13 +28,15 @@ std::vector<TMenuItemState> ImageViewMenuStates(const TImageMenuFacts& f) {
     std::vector<TMenuItemState> out;
     const bool alpha = f.AlphaKind > 0;
     Set(out, {"mSaveImage", "bSaveImage", "mRevert"}, f.Modified);
-    Set(out, {"mImageInfo", "bImageInfo"}, OneOf(f.Extension, {".tga", ".bmp", ".texture"}));
+    // The commands that read or change the picture need one shown: on a file that did not load they
+    // would do nothing.
+    Set(out, {"mImageInfo", "bImageInfo"}, f.Editable && OneOf(f.Extension, {".tga", ".bmp", ".texture"}));
     Set(out, {"mFloatPreview", "bSplash", "mInvertAlpha", "bInvertAlpha", "mMasktoBlend", "bMaskToBlend", "mRemoveAlpha",
               "bRemoveAlpha"},
         alpha);
     Set(out, {"mBlendToMask", "bBlendToMask"}, f.AlphaKind == 2);
-    Set(out, {"mMaskfromImage", "bMaskFromImage", "mImportAlpha", "bImportAlpha"}, OneOf(f.Extension, {".tga"}));
-    Set(out, {"bNormal"}, OneOf(f.Extension, {".tga", ".bmp"}) && !alpha);
+    Set(out, {"mMaskfromImage", "bMaskFromImage", "mImportAlpha", "bImportAlpha"}, f.Editable && OneOf(f.Extension, {".tga"}));
+    Set(out, {"bNormal"}, f.Editable && OneOf(f.Extension, {".tga", ".bmp"}) && !alpha);
     Set(out, {"mUniform", "bUniform"}, OneOf(f.Extension, {".jpg", ".tga", ".bmp"}) && f.Uniform);
     Set(out, {"bScreenshot"}, !f.Modified);
     // Nothing to resize without a picture; the placeholder is shown, never changed.

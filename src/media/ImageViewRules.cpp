@@ -102,20 +102,34 @@ TThumbnailChoice FindThumbnail(std::string_view assetFolder, std::string_view pl
         const std::string ra = relative(a), rb = relative(b);
         return ra != rb ? ra < rb : a < b;
     });
-    std::vector<std::string> thumbnails;
-    for (const std::string& path : found)
-        if (HeaderSays240By180(path) && (loads ? loads(path) : JpegLoads(path))) thumbnails.push_back(path);
+    constexpr std::string_view kNames[] = {"$screenshot$.jpg", "screenshot.jpg", "thumbnail.jpg", "preview.jpg"};
+    auto named = [&](const std::string& path) {
+        return std::find(std::begin(kNames), std::end(kNames), relative(path)) != std::end(kNames);
+    };
+    // The first of the named ones, else the first.
+    auto pick = [&](const std::vector<std::string>& paths) {
+        for (std::string_view name : kNames) {
+            const auto it = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) { return relative(p) == name; });
+            if (it != paths.end()) return *it;
+        }
+        return paths.front();
+    };
+    std::vector<std::string> thumbnails, damaged;
+    for (const std::string& path : found) {
+        const bool sized = HeaderSays240By180(path);
+        if (!sized && !named(path)) continue;
+        const bool whole = loads ? loads(path) : JpegLoads(path);
+        if (whole && sized) thumbnails.push_back(path);
+        if (!whole) damaged.push_back(path);  // a named picture of another size is no thumbnail
+    }
     if (!thumbnails.empty()) {
         choice.Multiple = thumbnails.size() > 1;
-        choice.Path = thumbnails.front();
-        for (std::string_view name : {"$screenshot$.jpg", "screenshot.jpg", "thumbnail.jpg", "preview.jpg"}) {
-            const auto it = std::find_if(thumbnails.begin(), thumbnails.end(),
-                                         [&](const std::string& p) { return relative(p) == name; });
-            if (it != thumbnails.end()) {
-                choice.Path = *it;
-                break;
-            }
-        }
+        choice.Path = pick(thumbnails);
+        return choice;
+    }
+    if (!damaged.empty()) {
+        choice.Path = pick(damaged);
+        choice.Damaged = true;
         return choice;
     }
     if (!placeholder.empty() && FileExists(placeholder)) {

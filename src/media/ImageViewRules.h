@@ -48,12 +48,15 @@ struct TThumbnailChoice {
     std::string Path;          // empty: nothing to show, clear the view
     bool Placeholder = false;  // the program's placeholder picture (shown stretched)
     bool Multiple = false;     // more than one 240 x 180 picture: "Multiple thumbnail images found"
+    bool Damaged = false;      // the asset's thumbnail, which does not load: its load says why
 };
 using TPictureLoads = std::function<bool(const std::string& path)>;
 // The asset folder's ".jpg" files (sub-folders too) whose headers say 240 x 180 and that load, by
 // relative path ignoring case; of these the first of "$screenshot$.jpg", "screenshot.jpg",
-// "thumbnail.jpg", "preview.jpg" in the asset folder itself, else the first. None: the placeholder
-// when it exists.
+// "thumbnail.jpg", "preview.jpg" in the asset folder itself, else the first. None, but a thumbnail
+// that does not load (one of those names, or a picture whose header says 240 x 180): that one,
+// damaged (the first as above), so that the asset's thumbnail is not called missing. Nothing at all: the placeholder when
+// it exists.
 TThumbnailChoice FindThumbnail(std::string_view assetFolder, std::string_view placeholder,
                                const TPictureLoads& loads = {});
 // The default test of FindThumbnail: the file decodes as a JPEG.

@@ -52,7 +52,11 @@ std::string NotTextMessage(std::string_view path, std::string_view why) {
 
 int ClampTabWidth(int width) { return std::clamp(width, kMinTabWidth, kMaxTabWidth); }
 
-double TabStopPixels(int width, double averageCharWidth) { return ClampTabWidth(width) * averageCharWidth; }
+double TabStopPixels(int width, double columnWidth) { return ClampTabWidth(width) * columnWidth; }
+
+double TabColumnWidth(double averageCharWidth, double narrowAdvance, double wideAdvance) {
+    return narrowAdvance > 0 && narrowAdvance == wideAdvance ? narrowAdvance : averageCharWidth;
+}
 
 std::string CloseQueryText(std::string_view path) { return "Save File: " + ShownPath(path) + "?"; }
 

@@ -37,8 +37,13 @@ std::string NotTextMessage(std::string_view path, std::string_view why);
 inline constexpr int kMinTabWidth = 2;
 inline constexpr int kMaxTabWidth = 20;
 int ClampTabWidth(int width);
-// A tab stop in pixels: the width in characters × the font's average character width.
-double TabStopPixels(int width, double averageCharWidth);
+// A tab stop in pixels: the width in characters × the width of a character column.
+double TabStopPixels(int width, double columnWidth);
+// The width of a character column of a font: in a font whose characters are all one width, that
+// width itself, so that text filling whole columns ends exactly on a tab stop and a tab there goes
+// on to the next one (the font's average width, a fraction off, left such a tab a sliver wide); in
+// any other font its average character width.
+double TabColumnWidth(double averageCharWidth, double narrowAdvance, double wideAdvance);
 
 // Find: forward from the end of the selection; after a miss the next search starts at the beginning.
 class TFindCycle {

@@ -147,15 +147,23 @@ void TLodEditor::PadRows() {
 }
 
 std::string TLodEditor::Alert() const {
-    if (Fields.Unread.empty()) return {};
-    return "Not understood, and left out when a field is changed: " + JoinLines(Fields.Unread, "  ");
+    std::string alert;
+    if (!Fields.Unread.empty()) alert = "Not understood, and left out when a field is changed: " + JoinLines(Fields.Unread, "  ");
+    const std::vector<bool> red = RedRows();
+    std::string late;
+    int count = 0;
+    for (std::size_t i = kLodEditorRows; i < red.size(); ++i)
+        if (red[i]) late += (count++ ? ", " : "") + std::to_string(i + 1);
+    if (count > 0)
+        alert += (alert.empty() ? "" : "  ") + std::string(count == 1 ? "Mesh row " : "Mesh rows ") + late +
+                 " out of order, kept as the file has them: edit the text to change them";
+    return alert;
 }
 
 std::vector<bool> TLodEditor::RedRows() const {
     std::vector<std::string> percents;
-    for (int i = 0; i < kLodEditorRows; ++i)
-        percents.push_back(i < static_cast<int>(Fields.Meshes.size()) ? Fields.Meshes[static_cast<std::size_t>(i)].Percent
-                                                                       : std::string());
+    for (std::size_t i = 0; i < std::max<std::size_t>(Fields.Meshes.size(), kLodEditorRows); ++i)
+        percents.push_back(i < Fields.Meshes.size() ? Fields.Meshes[i].Percent : std::string());
     return CheckMeshOrder(percents);
 }
 

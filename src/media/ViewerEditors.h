@@ -74,9 +74,12 @@ public:
     // A hand edit of the text: the fields are read again from it (not while loading).
     void MemoChange(std::string_view text);
 
-    std::vector<bool> RedRows() const;  // the six % fields' colour
-    // Names the statements the fields do not hold, which a field change leaves out of the text; empty
-    // when there are none.
+    // The % fields' colour, for every row: the order is checked past the editor's six too, so that
+    // a change of the sixth row is judged against the rows below it.
+    std::vector<bool> RedRows() const;
+    // Names the statements the fields do not hold, which a field change leaves out of the text, and
+    // the rows past the sixth out of order, which the text keeps as the file had them; empty when
+    // there is neither.
     std::string Alert() const;
     bool VersionRed() const { return !LodValueIsStandard(Fields.Version); }
     bool MultiplierRed() const { return !LodValueIsStandard(Fields.Multiplier); }

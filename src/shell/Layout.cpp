@@ -28,11 +28,16 @@ TLayoutSettings ReadLayoutSettings(const TMemIni& ini) {
     layout.width = ReadInt(ini, keys::Width);
     layout.height = ReadInt(ini, keys::Height);
     layout.assetWidth = std::max(ReadInt(ini, keys::AssetWidth), kMinAssetWidth);
-    layout.assetHeight = std::max(ReadInt(ini, keys::AssetHeight), 0);
+    // A height below 0 is none a splitter gives: the designed one, not a pane out of sight.
+    auto height = [&ini](const SettingKey& key) {
+        const int stored = ReadInt(ini, key);
+        return stored < 0 ? kDesignedPaneHeight : stored;
+    };
+    layout.assetHeight = height(keys::AssetHeight);
     switch (ReadInt(ini, keys::MaxMode)) {
         case 0:
             layout.mode = 0;
-            layout.outlineHeight = std::max(ReadInt(ini, keys::OutlineHeight), 0);
+            layout.outlineHeight = height(keys::OutlineHeight);
             break;
         case 1:
             layout.mode = 1;  // the outline fills the right pane once its height is known
@@ -57,6 +62,14 @@ TBounds FitToScreen(const TBounds& bounds, const TBounds& screen) {
     fit.left = static_cast<int>(std::clamp<long long>(bounds.left, screen.left, right));
     fit.top = static_cast<int>(std::clamp<long long>(bounds.top, screen.top, bottom));
     return fit;
+}
+
+int FitPaneHeight(int stored, int pane) {
+    return std::clamp(stored, 0, std::max(pane - kLowerPaneKeeps, 0));
+}
+
+int FitAssetWidth(int stored, int window, int rightKeeps) {
+    return std::max(std::min(stored, window - rightKeeps), kMinAssetWidth);
 }
 
 void WriteLayoutSettings(TMemIni& ini, const TLayoutSettings& layout) {

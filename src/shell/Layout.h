@@ -32,6 +32,9 @@ inline constexpr std::array<TFrameId, 9> kClearAllOrder = {
 bool IsViewerFrame(TFrameId id);  // shown in the viewer panel
 
 inline constexpr int kMinAssetWidth = 297;
+inline constexpr int kDesignedPaneHeight = 250;  // the asset list's and the outline's, as designed
+// What the pane below a splitter keeps of its pane, as the viewer panel does below the outline.
+inline constexpr int kLowerPaneKeeps = 100;
 
 // The window's layout as the settings give it ("Position" section). Without "Restore" the fixed
 // defaults apply.
@@ -39,8 +42,8 @@ struct TLayoutSettings {
     bool restore = false;
     int top = 50, left = 50, width = 1024, height = 768;
     int assetWidth = kMinAssetWidth;  // never below 297
-    int assetHeight = 250;
-    int outlineHeight = 250;
+    int assetHeight = kDesignedPaneHeight;  // a negative one stored is taken as the designed height
+    int outlineHeight = kDesignedPaneHeight;
     int mode = 0;  // 0 split, 1 outline maximised, 2 viewer maximised
 };
 TLayoutSettings ReadLayoutSettings(const TMemIni& ini);
@@ -54,6 +57,12 @@ struct TBounds {
 };
 // Saved bounds fitted to a screen's available area: never larger than it, and wholly on it.
 TBounds FitToScreen(const TBounds& bounds, const TBounds& screen);
+// A pane's stored height inside the pane it shares with the pane below: never negative, and never so
+// tall that the one below keeps less than kLowerPaneKeeps (or nothing, in a pane lower than that).
+int FitPaneHeight(int stored, int pane);
+// The stored width of the left pane inside the window: at least 297, and leaving the right pane
+// `rightKeeps` where the window is wide enough for both.
+int FitAssetWidth(int stored, int window, int rightKeeps);
 
 // The right pane's split between the outline and the viewer panel.
 class TLayoutModel {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "app/ProgramTestBed.h"
 #include "catalogue/AssetCatalogue.h"
@@ -48,7 +49,7 @@ struct TSeen {
 
 class MenuWalk : public ::testing::Test {
 protected:
-    void Start(bool withAssets) {
+    void Start(bool withAssets, const std::string& moreSettings = "") {
         if (withAssets) {
             const std::string loco = bed.AssetRoot() + "/loco";
             fs::create_directories(loco);
@@ -61,7 +62,7 @@ protected:
             fs::create_directories(route);
             WriteBytes(route + "/config.txt", "kuid <kuid:54321:7>\r\nkind \"profile\"\r\n");
         }
-        bed.Start("\r\n[UserData]\r\nUserID=12345\r\n[KUID-Range]\r\n1=100,200\r\n", withAssets);
+        bed.Start("\r\n[UserData]\r\nUserID=12345\r\n[KUID-Range]\r\n1=100,200\r\n" + moreSettings, withAssets);
     }
 
     TMain& Main() { return bed.Main(); }
@@ -361,6 +362,55 @@ TEST_F(MenuWalk, NoMenuGivesTwoItemsOneAccessKey) {
     EXPECT_GE(walked, 15);
     for (const char* name : {"FileMainMenu", "ScriptMainMenu", "TrainzBuildMenu", "HelpMainMenu"})
         EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [name](QWidget* m) { return m->objectName() == name; })) << name;
+}
+
+// Every item of every menu, the main menu's, the frames' and the windows' context menus and the
+// menus built from settings, builds and configs alike, is reached from the keyboard: as each menu
+// opens, each of its items has an access key of its own.
+TEST_F(MenuWalk, EveryMenuItemHasAnAccessKeyOfItsOwn) {
+    // Menus built from the settings too: user tools and a custom menu.
+    Start(true, "[Tools-Menu]\r\n1=Open in Editor¦¦\"%pfe%\"¦1¦0¦0¦0¦\r\n2=Add Notes¦¦\"%p%\"¦1¦0¦0¦0¦\r\n"
+                "[CustomA]\r\n0=My Tools\r\n1=Check¦¦\"%pfe%\"¦1¦0¦0¦0¦\r\n");
+    SelectAsset("loco");
+    SelectFile("config.txt");
+    OpenEverything();
+    std::vector<QWidget*> menus{Main().menuBar()};
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (std::find(menus.begin(), menus.end(), menu) == menus.end()) menus.push_back(menu);
+    int items = 0;
+    for (QWidget* widget : menus) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        if (menu) {
+            emit menu->aboutToShow();  // the states and captions its rules give it
+            menu->popup(QPoint(0, 0));
+            QApplication::processEvents();
+        }
+        std::map<QChar, QString> taken;
+        std::set<QChar> letters;  // of the captions shown so far
+        for (QAction* action : widget->actions()) {
+            if (action->isSeparator() || action->text().isEmpty()) continue;
+            ++items;
+            const QChar key = AccessKey(action->text());
+            const std::string where = widget->objectName().toStdString() + ": \"" + action->text().toStdString() + "\"";
+            if (key.isNull()) {
+                // Only an item whose every letter and digit another item holds goes without.
+                for (QChar c : action->text())
+                    if (c.isLetterOrNumber() && c.unicode() < 128) EXPECT_TRUE(taken.count(c.toLower())) << where;
+                continue;
+            }
+            const auto [at, fresh] = taken.emplace(key, action->text());
+            EXPECT_TRUE(fresh) << where << " shares its key with \"" << at->second.toStdString() << "\"";
+        }
+        if (menu) menu->hide();
+    }
+    EXPECT_GE(items, 250);
+    // An item chosen from a menu opened before still does what it did: the rows read its caption
+    // without the key's mark.
+    ASSERT_TRUE(Main().MenuItem("mDeleteEmpty")->isEnabled());
+    ASSERT_NE(Main().MenuItem("mDeleteEmpty")->text(), "Delete Empty Tags");
+    Main().MenuItem("mDeleteEmpty")->trigger();
+    EXPECT_EQ(Main().Dispatcher().LastMenuCaption, "Delete Empty Tags");
 }
 
 TEST_F(MenuWalk, OpeningTheOptionsMenuChangesNothing) {

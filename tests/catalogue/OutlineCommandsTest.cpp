@@ -5,6 +5,7 @@
 #include "catalogue/Walnut.h"
 #include "ConfigTestSupport.h"
 #include "shell/Files.h"
+#include "shell/PathText.h"
 #include "shell/Text.h"
 #include "shell/SettingsKeys.h"
 
@@ -463,6 +464,34 @@ TEST(SettleTextSave, AsksOnlyAboutThisConfigsPendingEdits) {
     EXPECT_TRUE(t.bed.messages.messages.empty());
     EXPECT_TRUE(t.Backups().empty());
     EXPECT_TRUE(t.doc.Modified());
+}
+
+// A config the reader repaired on loading (a closing brace missing) is modified, but holds nothing of
+// the user's: a text saved over it asks nothing, and the file, as the user then writes it, is kept
+// unsaved by the outline. An edit after the repair is the user's again.
+TEST(SettleTextSave, ARepairOnLoadingIsNoEditToAskAbout) {
+    TextSaveBed t;
+    const std::string broken = "kuid <kuid:1:2>\r\nkind \"scenery\"\r\nmesh-table\r\n{\r\n";
+    test::WriteBytes(t.file, broken);
+    ASSERT_EQ(t.doc.LoadConfig(ExtractFileDir(t.file)), "");
+    ASSERT_TRUE(t.doc.Modified());
+    EXPECT_TRUE(t.doc.ModifiedByRepairOnly());
+    t.bed.messages.messages.clear();
+    EXPECT_TRUE(t.doc.SettleTextSave(t.file, t.text).write);
+    EXPECT_TRUE(t.bed.messages.messages.empty());
+    EXPECT_TRUE(t.Backups().empty());
+    t.doc.KeepRepairUnsaved();
+    EXPECT_FALSE(t.doc.Modified());
+    EXPECT_EQ(test::ReadBytes(t.file), broken);
+
+    ASSERT_EQ(t.doc.LoadConfig(ExtractFileDir(t.file)), "");
+    t.doc.SetTagByPath("author", "Outline");
+    EXPECT_FALSE(t.doc.ModifiedByRepairOnly());
+    t.doc.KeepRepairUnsaved();
+    EXPECT_TRUE(t.doc.Modified()) << "the user's edit stays to be saved";
+    t.bed.messages.messages.clear();
+    t.doc.SettleTextSave(t.file, t.text);
+    EXPECT_EQ(t.bed.messages.messages.size(), 1u);
 }
 
 // Whichever version takes the file, the other is the file's newest backup.

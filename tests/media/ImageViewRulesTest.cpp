@@ -4,6 +4,7 @@
 
 #include "CorpusSupport.h"
 #include "support/TestSupport.h"
+#include "media/ImageMenuRules.h"
 #include "media/ImageViewRules.h"
 #include "media/JpegCodec.h"
 #include "shell/PathText.h"
@@ -164,6 +165,47 @@ TEST_F(ThumbnailChoice, FirstByRelativePathThenPlaceholderThenNothing) {
     // A picture the loader refuses does not count.
     EXPECT_EQ(FindThumbnail(dir / "asset", "", [](const std::string& path) { return !EndsWith(path, "z.jpg"); }).Path,
               dir / "asset/b.jpg");
+}
+
+// An asset whose only thumbnail does not load: that one is chosen, marked damaged, so that its load
+// says why; a loadable one anywhere wins, and a named picture of another size is no thumbnail.
+TEST_F(ThumbnailChoice, ADamagedThumbnailIsChosenAsDamagedNotPassedOver) {
+    std::string cut = EncodeJpeg(Filled(240, 180, 0xFF000000u));
+    cut.resize(cut.size() / 2);
+    test::WriteBytes(dir / "asset/other.jpg", cut);  // its header says 240 x 180
+    test::WriteBytes(dir / "asset/preview.jpg", "no picture, not even a header");
+    TThumbnailChoice c = FindThumbnail(dir / "asset", dir / "bin/Kelvarn.jpg");
+    EXPECT_EQ(Chosen(c), "preview.jpg");  // the named one first
+    EXPECT_TRUE(c.Damaged);
+    EXPECT_FALSE(c.Placeholder);
+    test::WriteBytes(dir / "asset/preview.jpg", EncodeJpeg(Filled(100, 100, 0xFF000000u)));
+    c = FindThumbnail(dir / "asset", "");
+    EXPECT_EQ(Chosen(c), "other.jpg");
+    EXPECT_TRUE(c.Damaged);
+    Jpeg("asset/sub/good.jpg");
+    c = FindThumbnail(dir / "asset", "");
+    EXPECT_EQ(Chosen(c), "good.jpg");
+    EXPECT_FALSE(c.Damaged);
+}
+
+// The commands that read or change the picture are off while none is shown.
+TEST(ImageViewMenu, PictureCommandsNeedAPictureShown) {
+    auto enabled = [](const TImageMenuFacts& f, const std::string& name) {
+        for (const TMenuItemState& s : ImageViewMenuStates(f))
+            if (s.name == name) return s.enabled.value_or(false);
+        ADD_FAILURE() << name;
+        return false;
+    };
+    for (const char* ext : {".texture", ".tga", ".bmp"}) {
+        TImageMenuFacts f;
+        f.Extension = ext;
+        f.Editable = true;
+        EXPECT_TRUE(enabled(f, "mImageInfo")) << ext;
+        EXPECT_TRUE(enabled(f, "bNormal") || std::string(ext) == ".texture") << ext;
+        f.Editable = false;
+        for (const char* name : {"mImageInfo", "bImageInfo", "bNormal", "mImportAlpha", "bMaskFromImage"})
+            EXPECT_FALSE(enabled(f, name)) << ext << " " << name;
+    }
 }
 
 TEST(ThumbnailCorpus, RealAssetsShowTheirThumbnails) {

@@ -46,6 +46,9 @@ TEST(TextViewDocument, TabsAndQuestions) {
     EXPECT_EQ(ClampTabWidth(21), 20);
     EXPECT_EQ(ClampTabWidth(5), 5);
     EXPECT_DOUBLE_EQ(TabStopPixels(4, 7.5), 30.0);
+    // A font of one width: its characters' width; any other: its average one.
+    EXPECT_DOUBLE_EQ(TabColumnWidth(7.828125, 7.8125, 7.8125), 7.8125);
+    EXPECT_DOUBLE_EQ(TabColumnWidth(6.59375, 3.1, 10.2), 6.59375);
     EXPECT_EQ(CloseQueryText("/a/b.txt"), "Save File: /a/b.txt?");
     EXPECT_EQ(QuerySaveText("/a/b.txt"), "'/a/b.txt' may have changed.\n\nSave file to disc?");
 }

@@ -183,5 +183,35 @@ TEST(LodEditor, FieldChangesRewriteAndRedRowsDrop) {
     EXPECT_FALSE(e.Modified);
 }
 
+// Eight rows, the sixth raised to 10: the seventh and eighth, 6 and 7, now come after a larger row.
+// The order check reaches them, and the alert names them, since the text keeps them as they are.
+TEST(LodEditor, TheOrderCheckReachesRowsPastTheSixth) {
+    TempDir dir;
+    std::string text = "version 1.0\r\n";
+    for (int i = 1; i <= 8; ++i)
+        text += "mesh(\"" + std::to_string(i - 1) + ".5\") {\r\n  name=\"m" + std::to_string(i) + ".im\";\r\n}\r\n";
+    test::WriteBytes(dir / "x.lm.txt", text);
+    TLodEditor e;
+    ASSERT_EQ(e.Load(dir / "x.lm.txt"), "");
+    EXPECT_EQ(e.RedRows(), std::vector<bool>(8, false));
+    EXPECT_EQ(e.Alert(), "");
+    e.Fields.Meshes[5].Percent = "10";
+    e.DataChange();
+    EXPECT_EQ(e.RedRows(), (std::vector<bool>{false, false, false, false, false, false, true, true}));
+    EXPECT_EQ(e.Alert(), "Mesh rows 7, 8 out of order, kept as the file has them: edit the text to change them");
+    e.Fields.Meshes[5].Percent = "5.2";
+    e.DataChange();
+    EXPECT_EQ(e.Alert(), "");
+    EXPECT_EQ(LodFile::Parse(e.Text).MeshNames().size(), 8u);
+    // One row past the sixth: named alone.
+    text.erase(text.find("mesh(\"7.5\")"));
+    test::WriteBytes(dir / "x.lm.txt", text);
+    ASSERT_EQ(e.Load(dir / "x.lm.txt"), "");
+    e.Fields.Meshes[5].Percent = "6.5";
+    e.DataChange();
+    EXPECT_EQ(e.RedRows(), (std::vector<bool>{false, false, false, false, false, false, true}));
+    EXPECT_EQ(e.Alert(), "Mesh row 7 out of order, kept as the file has them: edit the text to change them");
+}
+
 }  // namespace
 }  // namespace kelvarn

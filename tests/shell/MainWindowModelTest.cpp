@@ -113,6 +113,22 @@ TEST(LayoutSettings, FromThePositionSection) {
     EXPECT_EQ(ini.ReadInteger("Position", "AssetWidth", -1), 297);
 }
 
+// A stored height no splitter gives, or more than the window holds, comes back into the window: the
+// pane below keeps its share, and a width leaves the right pane its own.
+TEST(LayoutSettings, PaneSizesComeBackInsideTheWindow) {
+    TMemIni ini;
+    ini.SetText("[Position]\nRestore=1\nWidth=900\nAssetHeight=-5\nOutlineHeight=-1\nMaxMode=0\n");
+    EXPECT_EQ(ReadLayoutSettings(ini).assetHeight, 250);
+    EXPECT_EQ(ReadLayoutSettings(ini).outlineHeight, 250);
+    EXPECT_EQ(FitPaneHeight(5000, 700), 600);
+    EXPECT_EQ(FitPaneHeight(300, 700), 300);
+    EXPECT_EQ(FitPaneHeight(0, 700), 0);  // a pane the user collapsed stays so
+    EXPECT_EQ(FitPaneHeight(300, 60), 0);
+    EXPECT_EQ(FitAssetWidth(5000, 1024, 300), 724);
+    EXPECT_EQ(FitAssetWidth(100, 1024, 300), 297);
+    EXPECT_EQ(FitAssetWidth(500, 400, 300), 297);
+}
+
 TLayoutModel FreshSplit() {
     TLayoutModel m;
     m.clientHeight = 700;

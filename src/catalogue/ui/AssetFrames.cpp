@@ -148,10 +148,15 @@ void TAssetFrames::LoadAssetConfig(TMain& main) {
 
 void TAssetFrames::ConfigSavedAsText(TMain& main) {
     // A text view settles the outline's edits before it writes (TTextView::BeforeWrite); edits still
-    // pending here came from another writer and are asked about, as on any reload.
+    // pending here came from another writer and are asked about, as on any reload. A repair the
+    // reader made of the file is no edit: the text just written replaces it.
+    config_->KeepRepairUnsaved();
     const bool outlineEdits = config_->Modified();
     if (!main.Frame(TFrameId::Outline)->QuerySave()) return;
     LoadAssetConfig(main);
+    // The file is as the user wrote it: what the reader repaired (the warning said so) is shown, not
+    // held as an edit of the outline's, which the next save of the text would be asked about.
+    config_->KeepRepairUnsaved();
     // A Yes wrote the outline's tree over the text just saved: the text view shows the file as it is
     // now, so that its next save cannot put the older text back.
     if (outlineEdits) {
@@ -193,6 +198,12 @@ void TAssetFrames::RegisterCallbacks(TMain& main) {
         catalogue_.MarkAssetEdited(folder);
         // The file list shows the current asset only.
         if (folder.empty() || folder != ListFolder(state_.AssetPath())) return;
+        // A file the list does not show yet (a thumbnail just made, a picture saved under a new
+        // name) is listed at once, not when the folder's watch next comes round.
+        bool listed = false;
+        for (int i = 0; i < files_.Count() && !listed; ++i)
+            listed = SameText(files_.FileItemPath(files_.Item(i).text), ReplaceChar(saved.file, '/', '\\'));
+        if (!listed) files_.RefreshFileList(FileListKeepText());
         files_.MarkSavedFile(saved.file);
         // The outline's own save needs no reload (it holds that tree, with its selection); the asset's
         // config saved from a viewer frame does.

@@ -409,6 +409,16 @@ void TOutlineView::ClearOutline() {
 
 void TOutlineView::ShowConfigStatus() { state_.SendStatusText(stPanel3, document_.ConfigStatusText()); }
 
+void TOutlineView::ShowLineCountAsItChanges() {
+    countTimer_.setSingleShot(true);
+    countTimer_.setInterval(0);
+    connect(&countTimer_, &QTimer::timeout, this, [this] { ShowConfigStatus(); });
+    // Rows come and go one by one in a long edit: the count is shown once it is over.
+    auto changed = [this] { countTimer_.start(); };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
+}
+
 std::string TOutlineView::ShownConfigPath() const {
     if (!document_.ConfigFile().empty()) return document_.ConfigFile();
     return document_.ShownFolder().empty() ? std::string() : JoinPath(document_.ShownFolder(), "config.txt");

@@ -107,6 +107,9 @@ public:
     std::string LoadConfig(const std::string& folder);
     void ClearOutline();
     void ShowConfigStatus();
+    // The main window's outline: the status bar's line count follows every change of the tree,
+    // whichever command, page, script or clone made it (once the change is over).
+    void ShowLineCountAsItChanges();
     // With `noPrompt` false the user picks the file first. False when nothing was written.
     bool SaveConfig(const std::string& fileName, bool reload, bool noPrompt);
     // The config of the current asset folder (the shown folder when none is set).
@@ -200,6 +203,7 @@ private:
     TCopyList copyList_;
     QTimer clickTimer_;
     QTimer tetTimer_;
+    QTimer countTimer_;
     bool busy_ = false;
     bool readOnly_ = false;
     bool pickedByKey_ = false;

@@ -329,6 +329,7 @@ std::string TImageView::LoadImageFile(const std::string& path) {
     const std::string description = DescribeImage(path, image_, bits_);
     Describe(description);
     Validate();
+    if (PictureShown) PictureShown();
     return description;
 }
 
@@ -345,6 +346,8 @@ std::string TImageView::FindThumbnail() {
         return {};
     }
     std::string message = LoadImageFile(choice.Path);
+    // A damaged thumbnail says why it is not shown, where the picture would be.
+    if (StartsWith(message, "*")) Alert()->ShowAlert(message, true, 1);
     if (choice.Multiple) Alert()->ShowAlert("Multiple thumbnail images found", true, 1);
     return message;
 }
@@ -656,6 +659,9 @@ void TImageView::QuickSave() {
                 return;
             }
             SendSaved(target);
+            // The thumbnail now on disc is what the view shows and describes, not the picture or
+            // placeholder it was made over.
+            LoadImageFile(target);
             return;
         }
         case TQuickSaveKind::SaveAs: SaveImage(); return;

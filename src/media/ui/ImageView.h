@@ -113,6 +113,8 @@ public:
     // The thumbnail editor; without one the thumbnail commands do nothing.
     void SetThumbnailWindow(IThumbnailWindow* window) { thumbnails_ = window; }
     void SetFloatingPreview(IFloatingPreview* preview) { preview_ = preview; }
+    // After each picture the view shows (a load that failed shows none).
+    std::function<void()> PictureShown;
     // The file header as text (the editor's); unset: nothing is shown.
     std::function<void(const std::string& path)> ShowFileHeader;
     // Save and open dialogs: the chosen file, empty when cancelled. `filterIndex` is 0-based.

@@ -1,6 +1,7 @@
 #include "media/ui/ImageViewRows.h"
 
 #include <QLabel>
+#include <memory>
 
 #include "media/StockImages.h"
 #include "media/ui/ImageView.h"
@@ -15,6 +16,10 @@
 
 namespace kelvarn {
 
+namespace {
+
+// Another viewer comes to the front: the status bar stops describing the picture, unless another
+// text (a tag's help, say) has taken its place since.
 void ClearPictureDescription(TMain& main) {
     const auto* image = dynamic_cast<const TImageView*>(main.Frame(TFrameId::Image));
     if (!image || image->Described().empty()) return;
@@ -23,10 +28,34 @@ void ClearPictureDescription(TMain& main) {
         main.Bus().SendCommand(ccStatusText, FormatStatusText(stPanel2, ""));
 }
 
+}  // namespace
+
 void ConnectImageView(TMain& main, TProgramState& state, TImageView& view, TImageViewHooks hooks) {
-    main.RegisterViewerBranch(TViewerChoice::Image, [&main, &view](const std::string& path) {
+    // Why the last picture shown from the file list did not load: it goes with the next picture the
+    // view shows, whichever way that comes (the file list, the asset's thumbnail, a thumbnail saved).
+    auto refused = std::make_shared<std::string>();
+    main.RegisterViewerBranch(TViewerChoice::Image, [&main, &view, refused](const std::string& path) {
         const std::string message = view.LoadImageFile(path);
-        if (StartsWith(message, "*")) main.Frame(TFrameId::FileList)->Alert()->ShowAlert(message, true, 1);
+        if (!StartsWith(message, "*")) return;
+        main.Frame(TFrameId::FileList)->Alert()->ShowAlert(message, true, 1);
+        *refused = message;
+    });
+    view.PictureShown = [&main, refused] {
+        TAlert* alert = main.Frame(TFrameId::FileList)->Alert();
+        if (!refused->empty() && alert->IsOpen() && alert->Text() == *refused) alert->Close();
+        refused->clear();
+    };
+    // The picture's description is the picture's: another viewer in front, or the outline maximised
+    // over the viewers, takes it off the status bar, and the picture back on the screen brings it
+    // back unless another text has taken its place.
+    main.ViewerShownHooks.push_back([&main, &view](std::optional<TFrameId> shown) {
+        if (shown != TFrameId::Image) {
+            ClearPictureDescription(main);
+            return;
+        }
+        const QLabel* panel = main.StatusPanel(StatusPanelFor(stPanel2));
+        if (panel && panel->text().isEmpty() && !view.Described().empty())
+            main.Bus().SendCommand(ccStatusText, FormatStatusText(stPanel2, view.Described()));
     });
 
     TDispatcher& d = main.Dispatcher();

@@ -97,6 +97,8 @@ TLODView::TLODView(TProgramState& state, QWidget* parent)
         connect(rowPercents_[n], &QLineEdit::textChanged, this, [this] { DataChange(); });
         connect(rowFiles_[n], &QComboBox::currentTextChanged, this, [this] { DataChange(); });
     }
+    grid_ = grid;
+    extraAt_ = row;
     grid->setColumnStretch(2, 1);
     AddScrollingFields(*this, fields);
     memo_ = AddFileMemo(
@@ -161,7 +163,54 @@ void TLODView::ShowFields() {
         SetText(rowPercents_[i], row.Percent);
         if (rowFiles_[i]->currentText() != Q(row.File)) rowFiles_[i]->setCurrentText(Q(row.File));
     }
+    ShowExtraRows();
     loading_ = was;
+}
+
+// The rows past the sixth, as the text has them: read only, so that no one takes them for rows the
+// fields leave out, and coloured by the same order check.
+void TLODView::ShowExtraRows() {
+    const std::vector<TLodMeshRow>& meshes = editor_.Fields.Meshes;
+    const std::size_t extras = meshes.size() > static_cast<std::size_t>(kLodEditorRows) ? meshes.size() - kLodEditorRows : 0;
+    if (extraPercents_.size() != extras) {
+        for (QWidget* w : extraWidgets_) delete w;
+        extraWidgets_.clear();
+        extraPercents_.clear();
+        extraFiles_.clear();
+        QWidget* fields = grid_->parentWidget();
+        for (std::size_t i = 0; i < extras; ++i) {
+            const QString number = QString::number(kLodEditorRows + static_cast<int>(i) + 1);
+            const int row = extraAt_ + static_cast<int>(i);
+            auto* caption = new QLabel("Mesh " + number + ":", fields);
+            auto* percent = new QLineEdit(fields);
+            percent->setObjectName("eMesh" + number);
+            auto* file = new QLineEdit(fields);
+            file->setObjectName("fMesh" + number);
+            auto* unit = new QLabel("% of screen", fields);
+            for (QLineEdit* edit : {percent, file}) {
+                edit->setReadOnly(true);
+                edit->setToolTip("A row past the sixth: edit it in the text");
+            }
+            auto* percentRow = new QWidget(fields);
+            auto* percentLayout = new QHBoxLayout(percentRow);
+            percentLayout->setContentsMargins(0, 0, 0, 0);
+            percent->setParent(percentRow);
+            unit->setParent(percentRow);
+            percentLayout->addWidget(percent);
+            percentLayout->addWidget(unit);
+            grid_->addWidget(caption, row, 0);
+            grid_->addWidget(percentRow, row, 1);
+            grid_->addWidget(file, row, 2);
+            extraWidgets_.insert(extraWidgets_.end(), {caption, percentRow, file});
+            extraPercents_.push_back(percent);
+            extraFiles_.push_back(file);
+        }
+    }
+    for (std::size_t i = 0; i < extras; ++i) {
+        const TLodMeshRow& row = meshes[kLodEditorRows + i];
+        SetText(extraPercents_[i], row.Percent);
+        SetText(extraFiles_[i], row.Ticked ? row.File : std::string());
+    }
 }
 
 void TLODView::ShowText() {
@@ -184,10 +233,17 @@ void TLODView::ShowState() {
     const std::vector<bool> red = editor_.RedRows();
     for (std::size_t i = 0; i < static_cast<std::size_t>(kLodEditorRows); ++i)
         SetRed(rowPercents_[i], i < red.size() && red[i], QPalette::Base);
-    if (const std::string alert = shown ? editor_.Alert() : std::string(); !alert.empty())
+    for (std::size_t i = 0; i < extraPercents_.size(); ++i) {
+        const std::size_t row = kLodEditorRows + i;
+        SetRed(extraPercents_[i], shown && row < red.size() && red[row], QPalette::Base);
+    }
+    // The strip says what is wrong now: its own earlier text goes once that is mended.
+    const std::string alert = shown ? editor_.Alert() : std::string();
+    if (!alert.empty())
         Alert()->ShowAlert(alert, true, 0);
-    else if (StartsWith(Alert()->Text(), "Not understood, "))
+    else if (!shownAlert_.empty() && Alert()->Text() == shownAlert_)
         Alert()->Close();
+    shownAlert_ = alert;
 }
 
 }  // namespace kelvarn

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -39,6 +40,10 @@ public:
     QCheckBox* RowBox(int row) const { return rowBoxes_[static_cast<std::size_t>(row)]; }
     QLineEdit* RowPercent(int row) const { return rowPercents_[static_cast<std::size_t>(row)]; }
     QComboBox* RowFile(int row) const { return rowFiles_[static_cast<std::size_t>(row)]; }
+    // The rows past the sixth, shown below the six and changed only in the text.
+    int ExtraRowCount() const { return static_cast<int>(extraPercents_.size()); }
+    QLineEdit* ExtraPercent(int index) const { return extraPercents_[static_cast<std::size_t>(index)]; }
+    QLineEdit* ExtraFile(int index) const { return extraFiles_[static_cast<std::size_t>(index)]; }
     QToolButton* Button(const char* name) const;
     // Is a field shown light red?
     static bool IsRed(const QWidget* field);
@@ -49,6 +54,7 @@ private:
     void ShowFields() override;
     void ShowText() override;
     void ShowState() override;
+    void ShowExtraRows();
 
     QLineEdit* version_;
     QLineEdit* offset_;
@@ -61,6 +67,12 @@ private:
     std::array<QLineEdit*, kLodEditorRows> rowPercents_{};
     std::array<QComboBox*, kLodEditorRows> rowFiles_{};
     std::vector<std::string> shownMeshFiles_;
+    QGridLayout* grid_;
+    int extraAt_ = 0;  // the grid row of the first row past the sixth
+    std::vector<QWidget*> extraWidgets_;
+    std::vector<QLineEdit*> extraPercents_;
+    std::vector<QLineEdit*> extraFiles_;
+    std::string shownAlert_;
     QPlainTextEdit* memo_;
     bool loading_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "media/ui/ImageViewRows.h"
 #include "media/ui/MeshView.h"
 #include "media/ui/Selector.h"
 #include "shell/PathText.h"
@@ -45,7 +44,6 @@ void ConnectMeshView(TMain& main, TProgramState& state, TMeshView& view, TSelect
         };
 
     main.RegisterViewerBranch(TViewerChoice::Mesh, [&main, &view](const std::string& path) {
-        ClearPictureDescription(main);
         // The outline's header check: a file it refuses is not handed to the view.
         if (std::string problem = CheckMeshFile(path); !problem.empty()) {
             // The mesh reader names what it cannot do with a compressed file; the header check cannot.

@@ -25,9 +25,13 @@ void RegisterShowPreview(TMain& main, TProgramState& state) {
         }
         // The image view describes what it shows, or says why it could not.
         const std::string message = image->LoadFile(choice.Path, 0);
-        main.SetActiveViewer(TFrameId::Image);
-        if (choice.Multiple) image->Alert()->ShowAlert("Multiple thumbnail images found", true, 0);
+        // The description first, then the picture to the front: with the outline maximised over
+        // the viewers, the picture is not on the screen and its description goes again.
         state.SendStatusText(stPanel2, message);
+        main.SetActiveViewer(TFrameId::Image);
+        // A damaged thumbnail says why it is not shown, where the picture would be.
+        if (choice.Damaged) image->Alert()->ShowAlert(message, true, 1);
+        if (choice.Multiple) image->Alert()->ShowAlert("Multiple thumbnail images found", true, 0);
     });
 }
 

@@ -132,7 +132,10 @@ void TTextView::Clear() {
 
 void TTextView::SetTabSize(int width) {
     tabWidth_ = ClampTabWidth(width);
-    memo_->setTabStopDistance(TabStopPixels(tabWidth_, QFontMetricsF(memo_->font()).averageCharWidth()));
+    const QFontMetricsF metrics(memo_->font());
+    const double column = TabColumnWidth(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('i')),
+                                         metrics.horizontalAdvance(QLatin1Char('W')));
+    memo_->setTabStopDistance(TabStopPixels(tabWidth_, column));
 }
 
 void TTextView::ApplyFontChoice() {

@@ -30,6 +30,7 @@
 #include "shell/SettingsKeys.h"
 #include "shell/ui/Alert.h"
 #include "shell/ui/FramePanel.h"
+#include "shell/ui/MenuParts.h"
 #include "shell/ui/QtServices.h"
 #include "shell/ui/Viewer.h"
 
@@ -88,6 +89,8 @@ TMain::TMain(TProgramState& state, const TMainFrames& frames, std::vector<std::s
     tooltips_ = new TTooltipFilter(this);
     tooltips_->enabled = ReadSettingBool(ini, keys::Tooltips);
     qApp->installEventFilter(tooltips_);
+    accessKeys_ = new TAccessKeys(this);
+    qApp->installEventFilter(accessKeys_);
 
     state_.BorderWidth = static_cast<int>(ReadSettingInt(ini, keys::Border));
     state_.HighlightColour = HexToColor(ReadSetting(ini, keys::Highlight)).value_or(0x000080);
@@ -112,6 +115,7 @@ TMain::TMain(TProgramState& state, const TMainFrames& frames, std::vector<std::s
 TMain::~TMain() {
     qApp->removeEventFilter(this);
     qApp->removeEventFilter(tooltips_);
+    qApp->removeEventFilter(accessKeys_);
     // Later sends (from frames closing down) go nowhere rather than into a destroyed window.
     static NullCommandBus nowhere;
     if (state_.CommandTarget == &bus_) state_.CommandTarget = &nowhere;
@@ -178,14 +182,31 @@ void TMain::BuildLayout(const TLayoutSettings& settings) {
     // Once shown, the frame around it is known and fitted too, unless the window was sized since.
     setProperty("fittedGeometry", bounds);
 
-    mainSplitter_->setSizes({settings.assetWidth, std::max(bounds.width() - settings.assetWidth, 100)});
-    leftSplitter_->setSizes({settings.assetHeight, std::max(bounds.height() - settings.assetHeight, 100)});
+    // The panes inside the window: a stored width or height the window has no room for is brought
+    // back, so that every pane shows and none pushes the window wider.
+    const int assetWidth = FitAssetWidth(settings.assetWidth, bounds.width(), rightSplitter_->minimumSizeHint().width());
+    mainSplitter_->setSizes({assetWidth, std::max(bounds.width() - assetWidth, 0)});
+    const int assetHeight = FitPaneHeight(settings.assetHeight, bounds.height());
+    leftSplitter_->setSizes({assetHeight, bounds.height() - assetHeight});
     layout_.mode = settings.mode;
-    layout_.outlineHeight = settings.outlineHeight;
+    layout_.outlineHeight = settings.mode == 0 ? FitPaneHeight(settings.outlineHeight, bounds.height()) : settings.outlineHeight;
     layout_.splitterHeight = rightSplitter_->handleWidth();
     layout_.clientHeight = bounds.height();
     layout_.rightPaneHeight = bounds.height();
     ApplyLayout();
+    KeepMinimumOnScreen();
+}
+
+void TMain::KeepMinimumOnScreen() {
+    // The window's least size is what its panes need, but never more than its screen holds: a pane
+    // that needs more is cut short rather than pushing the window's edges, and the maximise buttons
+    // on them, off the screen. Set here, it is the window's own, which the layout leaves alone.
+    QScreen* screen = this->screen();
+    if (!screen || !layout()) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = (screen->availableGeometry().size() - frame).expandedTo(QSize(0, 0));
+    const QSize least = layout()->totalMinimumSize().boundedTo(room);
+    if (minimumSize() != least) setMinimumSize(least);
 }
 
 void TMain::ApplyLayout() {
@@ -212,6 +233,7 @@ void TMain::ViewerMaximise(bool fromOutline) {
     layout_.rightPaneHeight = rightSplitter_->height();
     layout_.ViewerMaximise(fromOutline);
     ApplyLayout();
+    TellViewerShown();
     dispatcher_.ValidateMenu(0);
 }
 
@@ -327,6 +349,12 @@ bool TMain::HintsShown() const { return tooltips_->enabled; }
 void TMain::SetActiveViewer(TFrameId id) {
     activeViewer_ = id;
     viewerStack_->setCurrentWidget(Frame(id)->Widget());
+    TellViewerShown();
+}
+
+void TMain::TellViewerShown() {
+    const std::optional<TFrameId> shown = layout_.mode == 1 ? std::nullopt : activeViewer_;
+    for (const auto& hook : ViewerShownHooks) hook(shown);
 }
 
 QWidget* TMain::ViewerInFront() const { return viewerStack_->currentWidget(); }
@@ -667,6 +695,7 @@ void TMain::LoadFolder(const std::string& folder) {
 
 bool TMain::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest) KeepMinimumOnScreen();
     if (event->type() == QEvent::WindowDeactivate) keysDown_.clear();
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return result;

@@ -38,6 +38,7 @@ class QStackedWidget;
 
 namespace kelvarn {
 
+class TAccessKeys;
 class TFramePanel;
 class TProgramState;
 class TTooltipFilter;
@@ -102,6 +103,9 @@ public:
     void LockFrames(const std::string& text);
     void ApplyFormFont();
     void SetActiveViewer(TFrameId id);
+    // Told which viewer is on the screen whenever that changes: one brought to the front, or none
+    // while the outline is maximised over them. What the status bar says of a viewer goes with it.
+    std::vector<std::function<void(std::optional<TFrameId> shown)>> ViewerShownHooks;
     std::optional<TFrameId> ActiveViewer() const { return activeViewer_; }
     QWidget* ViewerInFront() const;
     QColor FrameBorderColour(TFrameId id) const;
@@ -134,6 +138,8 @@ private:
     void BuildStatusBar();
     void RegisterRows();
     void ApplyLayout();
+    void KeepMinimumOnScreen();
+    void TellViewerShown();
     // False when a save failed: the work is still pending and the caller stays where it is.
     bool AskToSave(std::initializer_list<TFrameId> ids);
     // Scans a folder named on the command line or handed over; a missing one is reported.
@@ -151,6 +157,7 @@ private:
     std::vector<std::string> arguments_;
     TViewer* viewer_ = nullptr;
     TTooltipFilter* tooltips_;
+    TAccessKeys* accessKeys_;
 
     QSplitter* mainSplitter_ = nullptr;
     QSplitter* leftSplitter_ = nullptr;

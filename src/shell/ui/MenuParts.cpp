@@ -1,10 +1,14 @@
 #include "shell/ui/MenuParts.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
+
+#include "shell/AccessKeys.h"
 
 namespace kelvarn {
 
@@ -107,7 +111,10 @@ void TButtonColumns::setGeometry(const QRect& rect) {
     const QSize cell = Cell();
     const int gap = std::max(spacing(), 0);
     const int shown = Shown();
-    const int rows = std::max(1, (area.height() + gap) / std::max(cell.height() + gap, 1));
+    // Never wider than `maxColumns` columns: a panel too short for them (the outline maximised over
+    // it) leaves the buttons below its foot, rather than widening the panel and the window with it.
+    const int fitRows = std::max(1, (area.height() + gap) / std::max(cell.height() + gap, 1));
+    const int rows = std::max(fitRows, (shown + maxColumns_ - 1) / maxColumns_);
     const int columns = std::max(1, (shown + rows - 1) / rows);
     int at = 0;
     for (QLayoutItem* item : items_) {
@@ -128,6 +135,37 @@ QAction* FindAction(const QMenu* menu, const QString& name) {
     for (QAction* action : menu->actions())
         if (action->objectName() == name) return action;
     return nullptr;
+}
+
+void GiveAccessKeys(QWidget* menu) {
+    const QList<QAction*> actions = menu->actions();
+    std::vector<std::string> captions;
+    captions.reserve(static_cast<std::size_t>(actions.size()));
+    for (const QAction* action : actions) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+    const std::vector<std::string> keyed = GiveAccessKeys(captions);
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        if (keyed[n] != captions[n]) actions[i]->setText(Qs(keyed[n]));
+    }
+}
+
+bool TAccessKeys::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+            break;
+        default:
+            return false;
+    }
+    auto* menu = qobject_cast<QWidget*>(watched);
+    if (giving_ || !menu || !(qobject_cast<QMenu*>(menu) || qobject_cast<QMenuBar*>(menu))) return false;
+    // A menu is keyed as it opens; one on the screen again whenever its items change.
+    if (event->type() != QEvent::Show && !menu->isVisible()) return false;
+    giving_ = true;
+    GiveAccessKeys(menu);
+    giving_ = false;
+    return false;
 }
 
 void ApplyMenuStates(const QMenu* menu, const QWidget* frame, const std::vector<TMenuItemState>& states) {

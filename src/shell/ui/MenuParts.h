@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <span>
@@ -54,7 +55,7 @@ QToolButton* AddHeaderButton(QWidget* header, QLayout* layout, const THeaderButt
 // A viewer's side header: its buttons run down a column as far as the height takes them, then on in
 // the next column, each at its full size, so that a short viewer panel crushes none of them. The
 // header asks for the height at which they fill `maxColumns` columns, and for the width of the
-// columns its present height needs.
+// columns its present height needs, never more than `maxColumns`.
 inline constexpr int kHeaderColumns = 4;  // the viewers' side headers at the panel's least height
 
 class TButtonColumns final : public QLayout {
@@ -81,6 +82,23 @@ private:
     int columns_ = 1;  // as the last geometry needed
 };
 QAction* FindAction(const QMenu* menu, const QString& name);
+
+// Gives the items of a menu or menu bar their access keys (GiveAccessKeys): the captions that mark
+// none, or one another item already has, are given a free one.
+void GiveAccessKeys(QWidget* menu);
+
+// Installed on the application: every menu and menu bar on the screen has its access keys, whoever
+// built it and whatever caption its items were given since (a rule's, a setting's, a build's name).
+class TAccessKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool giving_ = false;  // the captions set here tell the menu of their change again
+};
 // The states of the menu rules: a menu item by its name, else the frame's widget of that name.
 void ApplyMenuStates(const QMenu* menu, const QWidget* frame, const std::vector<TMenuItemState>& states);
 

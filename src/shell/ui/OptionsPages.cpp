@@ -375,9 +375,10 @@ QWidget* TOptions::BuildToolsPage() {
         for (const char* item : {"Edit Menu Title", "Clear Menu", "-", "Insert Item", "Rename Item", "Insert Divider", "-",
                                  "Cut", "Copy", "Paste", "Delete"}) {
             if (std::string_view(item) == "-") menu.addSeparator();
-            else menu.addAction(item);
+            else menu.addAction(item)->setData(QString(item));
         }
-        if (QAction* chosen = menu.exec(menuGrid_->viewport()->mapToGlobal(at))) MenuPopup(chosen->text());
+        // The item's own name: the menu gives the caption an access key as it opens.
+        if (QAction* chosen = menu.exec(menuGrid_->viewport()->mapToGlobal(at))) MenuPopup(chosen->data().toString());
     });
     grid->addWidget(menuGrid_, 2, 0, 4, 1);
 
@@ -412,14 +413,16 @@ QWidget* TOptions::BuildToolsPage() {
     paramGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(paramGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;
-        for (const char* item : {"Clear Parameters", "Cut", "Copy", "Paste", "Delete", "Select All"}) menu.addAction(item);
+        for (const char* item : {"Clear Parameters", "Cut", "Copy", "Paste", "Delete", "Select All"})
+            menu.addAction(item)->setData(QString(item));
         QMenu* macros = menu.addMenu("Macros");
-        for (const char* macro : kMacros) macros->addAction(macro);
+        for (const char* macro : kMacros) macros->addAction(macro)->setData(QString(macro));
         menu.addSeparator();
         for (const char* item : {"Browse for File...", "Browse for folder...", "Edit Command Script...", "Preview Macro...",
                                  "Preview Command Line..."})
-            menu.addAction(item);
-        if (QAction* chosen = menu.exec(paramGrid_->viewport()->mapToGlobal(at))) ParamPopup(chosen->text());
+            menu.addAction(item)->setData(QString(item));
+        // The item's own name: the menu gives the caption an access key as it opens.
+        if (QAction* chosen = menu.exec(paramGrid_->viewport()->mapToGlobal(at))) ParamPopup(chosen->data().toString());
     });
     grid->addWidget(paramGrid_, 2, 1);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "shell/AccessKeys.h"
 #include "shell/Macros.h"
 #include "shell/MainMenuTable.h"
 #include "shell/PathText.h"
@@ -38,9 +39,11 @@ void RemoveMarked(QMenu* menu, const char* mark) {
     }
 }
 
+// As shown: a menu that was open has its items' access keys marked in their captions.
 bool HasItemCaptioned(const QMenu* menu, const QString& caption) {
+    const std::string shown = ShownCaption(caption.toStdString());
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator() && action->text() == caption) return true;
+        if (!action->isSeparator() && ShownCaption(action->text().toStdString()) == shown) return true;
     return false;
 }
 

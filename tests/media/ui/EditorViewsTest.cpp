@@ -270,6 +270,37 @@ TEST_F(LodViewTest, RowsPastTheSixthSurviveAFieldEditAndTheSave) {
     EXPECT_EQ(LodFile::Parse(Memo(view.Memo())).LastMeshName(), "m7.im");
 }
 
+// Rows past the sixth show below the six, read only, and take their colour from the same order
+// check: raising the sixth above them turns them light red and the strip says why.
+TEST_F(LodViewTest, RowsPastTheSixthShowAndTurnRedWhenOutOfOrder) {
+    std::string text = kLod;
+    for (int i = 3; i <= 8; ++i)
+        text += "mesh(\"" + std::to_string(i * 10) + "\") {\r\n  name=\"m" + std::to_string(i) + ".im\";\r\n}\r\n";
+    Load(text);
+    ASSERT_EQ(view.ExtraRowCount(), 2);
+    EXPECT_EQ(view.ExtraPercent(0)->text(), "70");
+    EXPECT_EQ(view.ExtraFile(1)->text(), "m8.im");
+    EXPECT_TRUE(view.ExtraPercent(0)->isReadOnly());
+    EXPECT_TRUE(view.ExtraPercent(1)->isVisibleTo(&view));
+    EXPECT_FALSE(TLODView::IsRed(view.ExtraPercent(0)));
+    EXPECT_FALSE(view.Alert()->IsOpen());
+
+    view.RowPercent(5)->setText("75");
+    EXPECT_FALSE(TLODView::IsRed(view.RowPercent(5)));
+    EXPECT_TRUE(TLODView::IsRed(view.ExtraPercent(0)));
+    EXPECT_TRUE(TLODView::IsRed(view.ExtraPercent(1)));
+    EXPECT_EQ(view.Alert()->Text(), "Mesh rows 7, 8 out of order, kept as the file has them: edit the text to change them");
+    view.RowPercent(5)->setText("65");
+    EXPECT_FALSE(TLODView::IsRed(view.ExtraPercent(0)));
+    EXPECT_FALSE(view.Alert()->IsOpen()) << "the strip does not go on about a mended order";
+
+    // A hand edit that drops the eighth row takes its row away.
+    std::string seven = Memo(view.Memo());
+    seven.erase(seven.find("mesh(\"80\")"));
+    Type(view.Memo(), QString::fromStdString(seven));
+    EXPECT_EQ(view.ExtraRowCount(), 1);
+}
+
 // The frames in the main window: callback 220 shows each kind of file in its own frame.
 class EditorsInMain : public EditorFrames {
 protected:

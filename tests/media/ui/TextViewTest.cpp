@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <cmath>
 #include <QToolButton>
 
 #include "media/ui/TextView.h"
@@ -45,8 +47,36 @@ TEST_F(TextView, TabWidthStaysWithinTwoAndTwenty) {
     EXPECT_EQ(view->TabSize(), 2);
     for (int i = 0; i < 30; ++i) view->Button("bTabPlus")->click();
     EXPECT_EQ(view->TabSize(), 20);
-    const double average = QFontMetricsF(view->Memo()->font()).averageCharWidth();
-    EXPECT_DOUBLE_EQ(view->Memo()->tabStopDistance(), 20 * average);
+    // Twenty columns of the fixed font's characters.
+    const double column = QFontMetricsF(view->Memo()->font()).horizontalAdvance(QLatin1Char('0'));
+    EXPECT_DOUBLE_EQ(view->Memo()->tabStopDistance(), 20 * column);
+}
+
+// Text that fills whole tab stops in the fixed font, as "trainz-build" (twelve characters) does at
+// widths 2, 3, 4 and 6: the tab after it goes on to the next stop, at every size of the font, and the
+// text after a tab starts on a stop.
+TEST_F(TextView, ATabThatStartsOnATabStopTakesAWholeStop) {
+    const std::vector<std::string> lines = {"trainz-build\t3.5", "kind\t\"scenery\"", "ab\tc", "\tname"};
+    for (int size = 7; size <= 16; ++size) {
+        state.Settings().WriteString("Fonts", "Fixed", "Courier New," + std::to_string(size));
+        for (int width = 2; width <= 8; ++width) {
+            view->LoadStrings(lines, width, true, false);
+            QApplication::processEvents();
+            const QFontMetricsF metrics(view->Memo()->font());
+            const double column = metrics.horizontalAdvance(QLatin1Char('0'));
+            ASSERT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), column) << "the fixed font is not fixed";
+            for (QTextBlock block = view->Memo()->document()->begin(); block.isValid(); block = block.next()) {
+                const QTextLine line = block.layout()->lineAt(0);
+                const int tab = static_cast<int>(block.text().indexOf('\t'));
+                const double before = line.cursorToX(tab), after = line.cursorToX(tab + 1);
+                const std::string where = "size " + std::to_string(size) + ", width " + std::to_string(width) + ": " +
+                                          block.text().toStdString();
+                EXPECT_GE(after - before, column - 0.01) << where;
+                const double stops = (after - line.cursorToX(0)) / (width * column);
+                EXPECT_NEAR(stops, std::round(stops), 0.01) << where;
+            }
+        }
+    }
 }
 
 TEST_F(TextView, FindCyclesThroughTheOnlyMatch) {
